@@ -1,0 +1,32 @@
+// A calendar time with the fields of the panel clock (same fields as the
+// Windows SYSTEMTIME record the program was first written against).
+#pragma once
+
+#include <cstdint>
+
+namespace koral {
+
+struct SystemTime {
+    std::uint16_t wYear = 0;
+    std::uint16_t wMonth = 0;      // 1..12
+    std::uint16_t wDayOfWeek = 0;  // 0 = Sunday
+    std::uint16_t wDay = 0;        // 1..31
+    std::uint16_t wHour = 0;
+    std::uint16_t wMinute = 0;
+    std::uint16_t wSecond = 0;
+    std::uint16_t wMilliseconds = 0;
+};
+
+// The computer's current local time.
+SystemTime LocalSystemTime();
+
+// Panel clock seconds since 2000-01-01 00:00:00 to a calendar date, counted
+// the way the panel counts: whole years in four-year blocks that start with a
+// leap year, every year divisible by 4 a leap year. Negative seconds give
+// 2000-01-01 00:00:00. Only the date and time fields are written.
+void PanelSecondsToTime(std::int64_t seconds, SystemTime& time);
+
+// The inverse, for the clock write: seconds since 2000-01-01 00:00:00.
+std::int64_t PanelTimeToSeconds(const SystemTime& time);
+
+}  // namespace koral

@@ -1,0 +1,25 @@
+// Builds reply lines for decoder tests: a body laid out by position, closed
+// with a correct (or deliberately wrong) check byte and CR LF.
+#pragma once
+
+#include <string>
+
+#include "protocol/KoralHex.h"
+
+namespace koral::test {
+
+// body + LRC + CR LF; `lrcDelta` != 0 spoils the check byte.
+inline std::string WithLrc(const std::string& body, int lrcDelta = 0) {
+    std::string line = body;
+    AppendHexByte(line, static_cast<std::uint8_t>(LrcOf(body) + lrcDelta));
+    line += "\r\n";
+    return line;
+}
+
+// Writes `text` into `body` at `position`, growing it with '0' as needed.
+inline void Put(std::string& body, size_t position, const std::string& text) {
+    if (body.size() < position + text.size()) body.resize(position + text.size(), '0');
+    body.replace(position, text.size(), text);
+}
+
+}  // namespace koral::test
