@@ -8,10 +8,14 @@
 
 namespace koral::test {
 
-// body + LRC + CR LF; `lrcDelta` != 0 spoils the check byte.
+// body + LRC + CR LF; `lrcDelta` != 0 spoils the check byte. A body whose
+// last byte would be cut in half gets a '0' so the check byte stays aligned.
 inline std::string WithLrc(const std::string& body, int lrcDelta = 0) {
     std::string line = body;
-    AppendHexByte(line, static_cast<std::uint8_t>(LrcOf(body) + lrcDelta));
+    size_t p = 0;
+    while (p < line.size()) p += line[p] == ':' ? 1 : 2;
+    if (p > line.size()) line += '0';
+    AppendHexByte(line, static_cast<std::uint8_t>(LrcOf(line) + lrcDelta));
     line += "\r\n";
     return line;
 }
