@@ -2,7 +2,7 @@
 # run-fuzzers.sh <build-dir> <seconds>: runs every fuzz target of the build for
 # a bounded time, starting from its committed seed corpus. Fails on any finding.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
 
