@@ -1,0 +1,306 @@
+#include "sequencer/RequestEngine.h"
+
+#include <string>
+
+#include "protocol/KoralFrameBuilder.h"
+#include "protocol/KoralRequest.h"
+#include "sequencer/NextRequest.h"
+#include "sequencer/SequencerIds.h"
+
+namespace koral {
+
+// Marks the engine busy while a handler runs; bytes that arrive meanwhile
+// (through a modal loop inside a host call) are held and handled when the
+// outermost handler has finished.
+class CRequestEngine::BusyScope {
+public:
+    explicit BusyScope(CRequestEngine& engine) : m_engine(engine) { ++m_engine.m_depth; }
+    ~BusyScope() {
+        if (--m_engine.m_depth == 0) m_engine.Pump();
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    CRequestEngine& m_engine;
+};
+
+CRequestEngine::CRequestEngine(CKoralDecoder& panel, ISequencerHost& host) : m_panel(panel), m_host(host) {
+    m_panel.SetAckListener(this);
+}
+
+CRequestEngine::~CRequestEngine() { m_panel.SetAckListener(nullptr); }
+
+void CRequestEngine::Start() {
+    BusyScope busy(*this);
+    m_request = TakePendingOr(REQ_PANEL_IDENT);
+    m_host.UpdateDisplay(false);
+    SendRequest();
+}
+
+// ---------------------------------------------------------------- bytes
+
+void CRequestEngine::OnByte(std::uint8_t byte) {
+    if (m_depth == 0 && !m_pauseActive && !m_pumping && m_held.empty()) {
+        ProcessByte(byte);
+        return;
+    }
+    if (m_held.size() < kMaxHeldBytes) m_held.push_back(byte);
+    Pump();
+}
+
+void CRequestEngine::Pump() {
+    if (m_depth > 0 || m_pumping) return;
+    m_pumping = true;
+    while (!m_pauseActive && !m_held.empty()) {
+        const std::uint8_t byte = m_held.front();
+        m_held.pop_front();
+        ProcessByte(byte);
+    }
+    m_pumping = false;
+}
+
+void CRequestEngine::ProcessByte(std::uint8_t byte) {
+    if (m_line.Add(byte)) HandleLine();
+}
+
+void CRequestEngine::HandleLine() {
+    BusyScope busy(*this);
+    const int accepted = m_panel.DecodeReply(m_line.Line(), m_line.Length(), m_request);
+    m_line.Clear();  // the panel state keeps its own copy of the line
+    if (accepted == 1) {
+        m_noAnswerCount = 0;
+        RunCompletionHook(m_request);
+        m_request = ChooseNextRequest(false);
+        if (m_request == REQ_PANEL_IDENT) m_host.UpdateDisplay(m_panel.m_measureError == 0);
+        SendRequest();
+        return;
+    }
+    // A refused or foreign line restarts the cycle (or the pending request)
+    // after a short pause that gives the panel time to finish talking.
+    m_request = TakePendingOr(REQ_PANEL_IDENT);
+    m_pauseActive = true;
+    m_host.StartTimer(kRefusalPauseTimerId, kRefusalPauseMs);
+}
+
+// ---------------------------------------------------------------- timers
+
+bool CRequestEngine::OnTimer(int id) {
+    if (id == kResponseTimerId) {
+        OnResponseTimeout();
+        return true;
+    }
+    if (id == kRefusalPauseTimerId) {
+        OnPauseOver();
+        return true;
+    }
+    if (const ExchangeRow* row = RowByTimer(id)) {
+        OnConfirmationExpired(*row);
+        return true;
+    }
+    return false;
+}
+
+void CRequestEngine::OnResponseTimeout() {
+    // During the pause, or while a reply is being handled, a send is about to
+    // follow and will restart the timer.
+    if (m_pauseActive || m_depth > 0) return;
+    BusyScope busy(*this);
+    ++m_noAnswerCount;
+    const bool linkLost = m_noAnswerCount >= kLinkLostAfterExpiries;
+    if (linkLost) {
+        m_noAnswerCount = 0;
+        m_request = TakePendingOr(REQ_PANEL_IDENT);
+        m_host.UpdateDisplay(false);
+    }
+    SendRequest();  // the same request again, or the restarted one
+}
+
+void CRequestEngine::OnPauseOver() {
+    m_host.StopTimer(kRefusalPauseTimerId);
+    if (!m_pauseActive) return;  // a late expiry of a finished pause
+    m_pauseActive = false;
+    {
+        BusyScope busy(*this);
+        if (m_request == REQ_PANEL_IDENT) m_host.UpdateDisplay(m_panel.m_measureError == 0);
+        SendRequest();
+    }  // the bytes that came during the pause are handled here
+}
+
+void CRequestEngine::OnConfirmationExpired(const ExchangeRow& row) {
+    m_host.StopTimer(row.timerId);
+    bool& running = m_confirmationRunning[IndexOf(row.exchange)];
+    if (!running) return;  // stopped by the acknowledgement; a late expiry
+    running = false;
+    m_host.CloseWaitWindow();
+    if (m_panel.*row.ackFlag != 0) return;
+    // Last, because the message box runs a modal loop.
+    if (row.messageIdModemOff != 0 && m_panel.m_modemEnabled == 0) {
+        m_host.ShowMessage(row.messageIdModemOff, row.iconModemOff);
+    } else {
+        m_host.ShowMessage(row.messageId, row.icon);
+    }
+}
+
+void CRequestEngine::OnWriteAcknowledged(int request) {
+    m_host.CloseWaitWindow();
+    if (const ExchangeRow* row = RowByAckRequest(request)) {
+        m_confirmationRunning[IndexOf(row->exchange)] = false;
+        m_host.StopTimer(row->timerId);
+    }
+}
+
+// ---------------------------------------------------------------- exchanges
+
+bool CRequestEngine::StartRead(SettingsExchange exchange) {
+    const ExchangeRow& row = RowOf(exchange);
+    const int first = FirstRead(row, m_panel.m_firmwareVersion);
+    if (first == 0) return false;
+    if (row.loadNeedsWaiting) m_dialogWaiting[IndexOf(exchange)] = true;
+    if (first == REQ_MODEM_ALARM_READ) m_counters.m_modemAlarmIndex = 0;
+    if (first == REQ_ALARM_LEVEL_READ) m_counters.m_alarmLevelIndex = 0;
+    if (exchange == SettingsExchange::MemoryDownload) {
+        m_memDownloadActive = true;
+        m_counters.m_memPage = 0;
+    }
+    m_pendingRequest = first;
+    return true;
+}
+
+void CRequestEngine::EndRead(SettingsExchange exchange) { m_dialogWaiting[IndexOf(exchange)] = false; }
+
+bool CRequestEngine::StartWrite(SettingsExchange exchange) {
+    const ExchangeRow& row = RowOf(exchange);
+    const int first = FirstWrite(row, m_panel.m_firmwareVersion);
+    if (first == 0 || row.ackFlag == nullptr) return false;
+    m_panel.*row.ackFlag = 0;
+    m_counters.m_numberIndex = 0;
+    m_counters.m_textIndex = row.writeTextIndex;
+    m_counters.m_textChunk = 0;
+    m_counters.m_modemAlarmIndex = 0;
+    m_counters.m_alarmLevelIndex = 0;
+    m_counters.m_headerChunk = 0;
+    m_counters.m_outputsStep = 0;
+    m_pendingRequest = first;
+    m_confirmationRunning[IndexOf(exchange)] = true;
+    m_host.StartTimer(row.timerId, row.periodMs);
+    return true;
+}
+
+// ---------------------------------------------------------------- sending
+
+void CRequestEngine::SendRequest() {
+    m_host.StartTimer(kResponseTimerId, kResponseTimeoutMs);
+    if (!IsValidRequest(m_request) || !m_host.PortExists()) return;
+    const std::string frame = BuildRequestFrame(m_request, m_out, m_counters);
+    m_host.WriteFrame(frame);
+}
+
+int CRequestEngine::TakePendingOr(int fallback) {
+    if (m_pendingRequest == 0) return fallback;
+    const int request = m_pendingRequest;
+    m_pendingRequest = 0;
+    return request;
+}
+
+int CRequestEngine::ChooseNextRequest(bool restart) {
+    if (m_pendingRequest != 0) return TakePendingOr(REQ_PANEL_IDENT);
+    if (restart) return REQ_PANEL_IDENT;
+    switch (m_request) {
+        case REQ_DEFPRESSURE_READ: return AfterDefaultPressure();
+        case REQ_MEMORY_INFO: return AfterMemoryInfo();
+        case REQ_MEMORY_PAGE_SELECT: return AfterPageSelect();
+        case REQ_MEMORY_PAGE_READ: return AfterPageRead();
+        default: break;
+    }
+    if (const int next = NextPollingRequest(m_request, m_panel)) return next;
+    if (const int next = NextSettingsRequest(m_request, m_counters, m_panel)) return next;
+    return REQ_PANEL_IDENT;
+}
+
+// ---------------------------------------------------------------- hooks
+
+void CRequestEngine::RunCompletionHook(int answered) {
+    LoadDialogs(answered);
+    switch (answered) {
+        case REQ_DEFPRESSURE_READ:
+            if (DownloadRunning()) m_host.SetFallbackPressure(m_panel.m_pressure);
+            break;
+        case REQ_MEMORY_INFO:
+            if (DownloadRunning()) m_host.BeginPages(m_panel.m_memoryPages);
+            break;
+        case REQ_MEMORY_PAGE_SELECT: PageSelectHook(); break;
+        case REQ_MEMORY_PAGE_READ: PageReadHook(); break;
+        default: break;
+    }
+}
+
+void CRequestEngine::LoadDialogs(int answered) {
+    for (const ExchangeRow& row : ExchangeTable()) {
+        if (LoadOn(row, m_panel.m_firmwareVersion) != answered || answered == 0) continue;
+        if (row.loadNeedsWaiting && !m_dialogWaiting[IndexOf(row.exchange)]) continue;
+        m_host.LoadFromPanel(row.exchange);
+    }
+}
+
+// The download goes on only while its window is shown: when the window has
+// gone (closed by its watchdog, say) the next reply of any kind ends it.
+bool CRequestEngine::DownloadRunning() {
+    if (m_memDownloadActive && !m_host.MemoryWindowExists()) m_memDownloadActive = false;
+    return m_memDownloadActive;
+}
+
+void CRequestEngine::PageSelectHook() {
+    if (!DownloadRunning()) return;
+    const int page = m_counters.m_memPage;
+    if (m_panel.m_pageEmpty == 1 && !m_memDump) m_host.StoreEmptyPage(page);
+    if (page > m_panel.m_memoryPages - 1) {
+        // Cleared first: the window may show a message box while it decodes.
+        m_memDownloadActive = false;
+        m_host.FinishDownload(m_panel.m_baroSensorType);
+    }
+}
+
+void CRequestEngine::PageReadHook() {
+    if (!DownloadRunning()) return;
+    const int page = m_counters.m_memPage;
+    m_host.StorePage(page, m_panel.m_page);
+    if (page > m_panel.m_memoryPages - 1) {
+        m_memDownloadActive = false;
+        m_host.FinishDownload(m_panel.m_baroSensorType);
+    }
+}
+
+bool CRequestEngine::StopDownloadIfCancelled() {
+    if (!m_host.MemoryCancelRequested()) return false;
+    m_memDownloadActive = false;
+    m_host.CancelDone();
+    return true;
+}
+
+int CRequestEngine::AfterDefaultPressure() {
+    return DownloadRunning() ? REQ_MEMORY_INFO : REQ_PANEL_IDENT;
+}
+
+int CRequestEngine::AfterMemoryInfo() {
+    if (!DownloadRunning() || StopDownloadIfCancelled()) return REQ_PANEL_IDENT;
+    return REQ_MEMORY_PAGE_SELECT;
+}
+
+int CRequestEngine::AfterPageSelect() {
+    if (!DownloadRunning() || StopDownloadIfCancelled()) return REQ_PANEL_IDENT;
+    if (m_counters.m_memPage >= m_panel.m_memoryPages) return REQ_PANEL_IDENT;
+    if (m_panel.m_pageEmpty == 1 && !m_memDump) {
+        ++m_counters.m_memPage;
+        return REQ_MEMORY_PAGE_SELECT;
+    }
+    return REQ_MEMORY_PAGE_READ;
+}
+
+int CRequestEngine::AfterPageRead() {
+    if (!DownloadRunning() || StopDownloadIfCancelled()) return REQ_PANEL_IDENT;
+    ++m_counters.m_memPage;
+    return REQ_MEMORY_PAGE_SELECT;
+}
+
+}  // namespace koral
