@@ -1,0 +1,55 @@
+// Small plain records of the window world that the core needs without a
+// window system: colours as the configuration stores them, the description of
+// a font, rectangles and sizes in pixels.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace koral {
+
+// A colour as 0x00BBGGRR, the form the configuration file keeps in decimal.
+using ColorRef = std::uint32_t;
+
+constexpr ColorRef MakeRgb(int red, int green, int blue) {
+    return static_cast<ColorRef>((red & 0xFF) | ((green & 0xFF) << 8) | ((blue & 0xFF) << 16));
+}
+constexpr int RedOf(ColorRef c) { return static_cast<int>(c & 0xFF); }
+constexpr int GreenOf(ColorRef c) { return static_cast<int>((c >> 8) & 0xFF); }
+constexpr int BlueOf(ColorRef c) { return static_cast<int>((c >> 16) & 0xFF); }
+
+// Character set of every font of the value rows (Central European).
+constexpr int kCentralEuropeanCharSet = 238;
+// The face name holds at most this many characters.
+constexpr std::size_t kMaxFaceNameLength = 31;
+
+// The description of a font with the fields the rows and the configuration use.
+struct LogFont {
+    int lfHeight = 60;          // logical units; positive: cell height
+    int lfWeight = 0;           // 0 = default weight
+    std::uint8_t lfItalic = 0;  // nonzero = italic
+    std::uint8_t lfCharSet = kCentralEuropeanCharSet;
+    std::string lfFaceName = "Arial";
+
+    friend bool operator==(const LogFont&, const LogFont&) = default;
+};
+
+// Edges in pixels; right and bottom lie just outside the rectangle.
+struct Rect {
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+
+    int Width() const { return right - left; }
+    int Height() const { return bottom - top; }
+    friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+struct Size {
+    int cx = 0;
+    int cy = 0;
+    friend bool operator==(const Size&, const Size&) = default;
+};
+
+}  // namespace koral

@@ -1,0 +1,70 @@
+// The texts of the main window's top line: the status line, the panel clock
+// field and the enabling of the commands that depend on the firmware version.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "display/ProbeConfiguration.h"
+#include "display/Quantity.h"
+#include "protocol/KoralDecoder.h"
+#include "protocol/SystemTime.h"
+#include "resources/StringTable.h"
+
+namespace koral {
+
+// Commands that need a firmware version of at least `minVersion`.
+struct VersionGatedCommand {
+    int command;
+    int minVersion;
+};
+
+// 32790, 32792 from 122; 32784, 32786, 32791, 32793 from 124; 32794 from 128;
+// 32796 from 130.
+std::span<const VersionGatedCommand> VersionGatedCommands();
+
+struct CommandState {
+    int command;
+    bool enabled;
+    friend bool operator==(const CommandState&, const CommandState&) = default;
+};
+
+// Every version-gated command with its state for `firmwareVersion`.
+std::array<CommandState, 8> MenuEnablingForVersion(int firmwareVersion);
+
+// More than 12 months have passed since the calibration of the present probe
+// (the Aster probe when it is present, else the Borea probe): the reminder
+// appears from the 13th month on, so a March 2023 calibration is due from
+// April 2024.
+bool CalibrationDue(const CKoralDecoder& panel, int year, int month);
+
+// Everything the status line is built from.
+struct StatusInputs {
+    const CKoralDecoder* panel = nullptr;
+    bool settleRunning = false;
+    bool linkUp = false;
+    // Whether each row (indexed by Quantity) shows a value, not "???".
+    std::array<bool, kQuantityCount> rowShowsValue{};
+    // The recording interval in seconds while the recording timer runs.
+    std::optional<int> recordingInterval;
+    // The present local year and month.
+    int year = 0;
+    int month = 0;
+    UiLanguage language = UiLanguage::Polish;
+};
+
+// The status line, in this order: the connection state ("settle", "no link",
+// "measurement error", or "OK"/"no measurements" plus the calibration
+// reminder); with the link up the probe and value error texts; the recording
+// interval while recording.
+std::string ComposeStatusLine(const StatusInputs& in);
+
+// The clock field: the panel's date and time in the locale's representation
+// ("%c" of the present C locale) while the link is up and the panel has given
+// a date; empty otherwise, also for a date that is not a calendar date. The
+// weekday is worked out from the date.
+std::string ClockFieldText(bool linkUp, const SystemTime& panelTime);
+
+}  // namespace koral

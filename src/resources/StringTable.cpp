@@ -1,0 +1,265 @@
+#include "resources/StringTable.h"
+
+#include <algorithm>
+#include <array>
+
+namespace koral {
+namespace {
+
+constexpr bool kTranslated = false;
+constexpr bool kBuiltIn = true;
+
+// Ascending by number; FindString relies on the order (checked by a test).
+constexpr StringEntry kStrings[] = {
+    // Window menu.
+    {101, "&About Koral...", "&About Koral...", kTranslated},
+
+    // Reading settings from the panel.
+    {103, "Nie można odczytać ustawień wyświetlania.", "Cannot read the display settings.", kTranslated},
+    {104, "Nie można odczytać ustawień.", "Cannot read the settings.", kTranslated},
+
+    // Port.
+    {105, "Nie można otworzyć portu COM%d", "Cannot open port COM%d", kTranslated},
+
+    // Recording files.
+    {106, "Wybrany plik rejestracji wyników pomiaru jest niedostępny.",
+     "The selected measurement recording file is not accessible.", kTranslated},
+    {107, "Wybrany plik binarny jest niedostępny.", "The selected binary file is not accessible.", kTranslated},
+
+    // Settings writes that the panel did not confirm.
+    {108, "Błąd przy próbie zapisu ustawień urządzeń zewnętrznych.",
+     "Error while writing the external device settings.", kTranslated},
+    {109, "Błąd przy próbie zapisu ustawień.", "Error while writing the settings.", kTranslated},
+    {110, "Brak włączonej obsługi modemu. Ustawienia nie zostały zapisane.",
+     "Modem support is not switched on. The settings have not been written.", kTranslated},
+    {111, "Błąd przy próbie ustawienia numeru PIN.", "Error while setting the PIN number.", kTranslated},
+    {112, "Błąd przy próbie zapisu hasła użytkownika PAP.", "Error while writing the PAP user password.",
+     kTranslated},
+    {113, "Błąd przy próbie ustawienia czasu autowyłączania.", "Error while setting the auto-off time.",
+     kTranslated},
+    {114, "Błąd przy próbie zapisu opcji drukowania.", "Error while writing the print options.", kTranslated},
+    {115, "Błąd przy próbie zapisu ustawień wyświetlania.", "Error while writing the display settings.",
+     kTranslated},
+    {116, "Błąd przy próbie usunięcia zawartości pamięci.", "Error while clearing the memory contents.",
+     kTranslated},
+    {117, "Błąd przy próbie zapisu opcji modemu.", "Error while writing the modem options.", kTranslated},
+    {118, "Błąd przy próbie zapisu progów alarmowych modemu.", "Error while writing the modem alarm thresholds.",
+     kTranslated},
+    {119, "Błąd przy próbie ustawienia zegara.", "Error while setting the clock.", kTranslated},
+    {120, "Błąd przy próbie zapisu ustawień.", "Error while writing the settings.", kTranslated},
+
+    // DDE server.
+    {121, "Błąd inicjalizacji DDE.", "DDE initialisation error.", kTranslated},
+
+    // Recording and export files.
+    {122,
+     "Plik rejestracji pomiarów już istnieje.\r\n"
+     "Wybierz Tak aby dopisywać wyniki do poprzednich,\r\n"
+     "wybierz Nie aby skasować poprzednią zawartość pliku.",
+     "The measurement recording file already exists.\r\n"
+     "Choose Yes to append the results to the previous ones,\r\n"
+     "choose No to delete the previous contents of the file.",
+     kTranslated},
+    {123, "Wybrany plik binarny jest niedostępny.", "The selected binary file is not accessible.", kTranslated},
+    {124,
+     "Plik binarny już istnieje.\r\n"
+     "Wybierz Tak aby dopisywać wyniki do poprzednich,\r\n"
+     "wybierz Nie aby skasować poprzednią zawartość pliku.",
+     "The binary file already exists.\r\n"
+     "Choose Yes to append the results to the previous ones,\r\n"
+     "choose No to delete the previous contents of the file.",
+     kTranslated},
+
+    // Memory, chart program, recording options.
+    {125, "Chcesz usunąć zawartość pamięci?", "Do you want to clear the memory contents?", kTranslated},
+    {128, "Nie można odnaleźć programu Trendo.exe", "Cannot find the program Trendo.exe", kTranslated},
+    {129, "Wybierz przynajmniej jedną wielkość do zapisu.", "Choose at least one quantity to record.",
+     kTranslated},
+    {130, "Pamięć jest pusta.", "The memory is empty.", kTranslated},
+    {131, "Błąd w trakcie przesyłania danych.", "Error during the data transfer.", kTranslated},
+    {132, "Wybrany plik jest niedostępny.", "The selected file is not accessible.", kTranslated},
+    {133, "Nie można odczytać ustawień.", "Cannot read the settings.", kTranslated},
+    {134, "Interwał powinien zawierać się w przedziale od 1min do 44dni 23h 59min.",
+     "The interval should lie between 1min and 44days 23h 59min.", kTranslated},
+
+    // Panel settings dialogs.
+    {135, "Brak włączonej obsługi modemu.", "Modem support is not switched on.", kTranslated},
+    {136, "Na pewno chcesz zapisać hasło PAP?", "Are you sure you want to write the PAP password?", kTranslated},
+    {137, "Numer PIN powinien składać się z 4 cyfr.", "The PIN number should consist of 4 digits.", kTranslated},
+    {138, "Na pewno chcesz zapisać numer PIN?", "Are you sure you want to write the PIN number?", kTranslated},
+    {139, "Brak włączonej obsługi drukarki.", "Printer support is not switched on.", kTranslated},
+    {140, "Nieprawidłowy format danych.", "Invalid data format.", kTranslated},
+    {141, "Ustawiona data powinna być większa niż 1 styczeń 2000.",
+     "The date set should be later than 1 January 2000.", kTranslated},
+    {143, "Nie można odczytać czasu autowyłączania.", "Cannot read the auto-off time.", kTranslated},
+    {144, "Błąd przy próbie zapisu ciśnienia domyślnego.", "Error while writing the default pressure.",
+     kTranslated},
+
+    // DDE topic names (one word each: they are part of the DDE addresses).
+    {145, "Temperatura1", "Temperature1", kTranslated},
+    {146, "Temperatura2", "Temperature2", kTranslated},
+    {147, "Wilgotność", "Humidity", kTranslated},
+    {148, "Rosa", "DewPoint", kTranslated},
+    {149, "Para", "Vapour", kTranslated},
+    {150, "Ciśnienie", "Pressure", kTranslated},
+    // DDE item names: value with unit, number, status.
+    {151, "Wynik", "Result", kTranslated},
+    {152, "Pomiar", "Measurement", kTranslated},
+    {153, "Status", "Status", kTranslated},
+
+    // Captions of the value rows.
+    {154, "Temperatura 1", "Temperature 1", kTranslated},
+    {155, "Temperatura 2", "Temperature 2", kTranslated},
+    {156, "Ciśnienie", "Pressure", kTranslated},
+    {157, "Wilgotność względna", "Relative humidity", kTranslated},
+    {158, "Punkt rosy", "Dew point", kTranslated},
+    {159, "Zawartość pary wodnej", "Water vapour content", kTranslated},
+
+    // Column captions of the recording file header.
+    {160, "T1 °C", "T1 °C", kTranslated},
+    {161, "T2 °C", "T2 °C", kTranslated},
+    {162, "DP °C", "DP °C", kTranslated},
+    {163, "P hPa", "P hPa", kTranslated},
+    {164, "RH %", "RH %", kTranslated},
+    {165, "Zaw. p. w. ppm", "W. vap. ppm", kTranslated},
+    {166, "Data i Godzina   ", "Date and Time   ", kTranslated},
+
+    // Columns of the memory listing and the memory export header.
+    {167, "Nr", "No.", kTranslated},
+    {168, "Data i Godzina   ", "Date and Time   ", kTranslated},
+    {169, "T1 °C", "T1 °C", kTranslated},
+    {170, "T2 °C", "T2 °C", kTranslated},
+    {171, "RH %", "RH %", kTranslated},
+    {172, "P hPa", "P hPa", kTranslated},
+    {173, "DP °C", "DP °C", kTranslated},
+    {174, "Zaw. p. w. ppm", "W. vap. ppm", kTranslated},
+
+    // Port dialog.
+    {176, "Aktualnie używany port: COM%d", "Port in use: COM%d", kTranslated},
+
+    // Panel information.
+    {178, "Sonda Aster\n", "Aster probe\n", kTranslated},
+    {179, "numer seryjny:", "serial number:", kTranslated},
+    {180, "wersja:", "version:", kTranslated},
+    {181, "data kalibracji:", "calibration date:", kTranslated},
+    {182, "Sonda Borea\n", "Borea probe\n", kTranslated},
+    {183, "Panel Koral:\nwersja oprogramowania:", "Koral panel:\nfirmware version:", kTranslated},
+    {184, "rozmiar pamięci: %d*256 bajtów", "memory size: %d*256 bytes", kTranslated},
+    {185, "ciśnienie domyślne:", "default pressure:", kTranslated},
+    {187, "obsługa drukarki Tekla", "Tekla printer support", kTranslated},
+    {188, "obsługa modemu Modus", "Modus modem support", kTranslated},
+
+    // Recording comment and status line.
+    {189, "Panel Koral nr", "Koral panel no.", kTranslated},
+    {190, "Rejestracja do pliku co", "Recording to file every", kTranslated},
+
+    // Memory window.
+    {193, "Zajęte miejsce w pamięci:", "Memory used:", kTranslated},
+    {194, "Proszę czekać...", "Please wait...", kTranslated},
+
+    // DDE item "Status".
+    {195, "Błąd pomiaru", "Measurement error", kTranslated},
+    {196, "Pomiar OK", "Measurement OK", kTranslated},
+
+    // Status line of the main window (each part ends in a blank: they are joined).
+    {197, "Łączność została nawiązana. Trwa odczyt ustawień. ", "Connection established. Reading the settings. ",
+     kTranslated},
+    {198, "Brak komunikacji z panelem. ", "No communication with the panel. ", kTranslated},
+    {199, "Błąd w trakcie odczytu pomiarów. ", "Error while reading the measurements. ", kTranslated},
+    {200, "Brak pomiarów. ", "No measurements. ", kTranslated},
+    {201, "Pomiar OK. ", "Measurement OK. ", kTranslated},
+    {202, "Błąd kalibracji sondy Aster. ", "Aster probe calibration error. ", kTranslated},
+    {203, "Błąd kalibracji sondy Borea. ", "Borea probe calibration error. ", kTranslated},
+    {204, "Brak sondy. ", "No probe. ", kTranslated},
+    {205, "Błąd wartości punktu rosy. ", "Dew point value error. ", kTranslated},
+    {206, "Błąd wartości wilgotności bezwzględnej. ", "Absolute humidity value error. ", kTranslated},
+    {207, "Błąd wartości temperatury 1. ", "Temperature 1 value error. ", kTranslated},
+    {208, "Błąd wartości temperatury 2. ", "Temperature 2 value error. ", kTranslated},
+    {209, "Błąd wartości ciśnienia. ", "Pressure value error. ", kTranslated},
+    {210, "Błąd wartości wilgotności względnej. ", "Relative humidity value error. ", kTranslated},
+
+    // Memory listing cell of a quantity in error.
+    {211, "Błąd pomiaru", "Measurement error", kTranslated},
+    // Language of the help topics.
+    {212, "PL", "EN", kTranslated},
+    {213, "Błąd przy próbie zapisu progów alarmowych.", "Error while writing the alarm thresholds.", kTranslated},
+    {214, "Błąd tworzenia pliku '__memdump.txt'", "Error creating the file '__memdump.txt'", kTranslated},
+
+    // File chooser filters.
+    {216, "Plik tekstowy (*.txt)|*.txt|Lista CSV (*.csv)|*.csv||",
+     "Text file (*.txt)|*.txt|CSV list (*.csv)|*.csv||", kTranslated},
+    {217, "Plik tekstowy (*.txt)|*.txt|Lista CSV (*.csv)|*.csv|Plik programu Trendo (*.trd)|*.trd||",
+     "Text file (*.txt)|*.txt|CSV list (*.csv)|*.csv|Trendo program file (*.trd)|*.trd||", kTranslated},
+
+    // About box, panel information, status line, port dialog.
+    {218, "Koral, wersja %d.%02d", "Koral, version %d.%02d", kTranslated},
+    {219, "typ czujnika barometru:", "barometer sensor type:", kTranslated},
+    {220, "Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).",
+     "Probe calibration is recommended (more than 12 months have passed).", kTranslated},
+    {221, "Aktualnie używany port USB: %s", "USB port in use: %s", kTranslated},
+    {222, "Aktualnie używany port USB (dowolny pasujący)", "USB port in use (any matching device)", kTranslated},
+
+    // Built in: shown the same in both interface languages.
+    {9001, "Aktualnie żaden port nie jest używany", "Aktualnie żaden port nie jest używany", kBuiltIn},
+    {9002, "Nie wybrano żadnego portu.", "Nie wybrano żadnego portu.", kBuiltIn},
+    {9003, "???", "???", kBuiltIn},
+    {9010, "Unable to open hyperlink:\n\n", "Unable to open hyperlink:\n\n", kBuiltIn},
+    {9011, "The operating system is out\nof memory or resources.",
+     "The operating system is out\nof memory or resources.", kBuiltIn},
+    {9012, "The specified file was not found.", "The specified file was not found.", kBuiltIn},
+    {9013, "The specified path was not found.", "The specified path was not found.", kBuiltIn},
+    {9014, "The operating system denied\naccess to the specified file.",
+     "The operating system denied\naccess to the specified file.", kBuiltIn},
+    {9015, "There was not enough memory to complete the operation.",
+     "There was not enough memory to complete the operation.", kBuiltIn},
+    {9016, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).",
+     "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).", kBuiltIn},
+    {9017, "A sharing violation occurred. ", "A sharing violation occurred. ", kBuiltIn},
+    {9018, "The filename association is\nincomplete or invalid.",
+     "The filename association is\nincomplete or invalid.", kBuiltIn},
+    {9019, "The DDE transaction could not\nbe completed because the request timed out.",
+     "The DDE transaction could not\nbe completed because the request timed out.", kBuiltIn},
+    {9020, "The DDE transaction failed.", "The DDE transaction failed.", kBuiltIn},
+    {9021, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.",
+     "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.",
+     kBuiltIn},
+    {9022, "There is no application associated\nwith the given filename extension.",
+     "There is no application associated\nwith the given filename extension.", kBuiltIn},
+    {9023, "The specified dynamic-link library was not found.",
+     "The specified dynamic-link library was not found.", kBuiltIn},
+    {9024, "Unknown Error (%d) occurred.", "Unknown Error (%d) occurred.", kBuiltIn},
+};
+
+// Failure codes of opening a hyperlink, in the order of their reason texts 9011...
+constexpr int kHyperlinkFailureCodes[] = {0, 2, 3, 5, 8, 11, 26, 27, 28, 29, 30, 31, 32};
+
+}  // namespace
+
+std::span<const StringEntry> AllStrings() { return kStrings; }
+
+const StringEntry* FindString(int id) {
+    const auto* end = std::end(kStrings);
+    const auto* it = std::lower_bound(std::begin(kStrings), end, id,
+                                      [](const StringEntry& e, int key) { return e.id < key; });
+    return it != end && it->id == id ? it : nullptr;
+}
+
+std::string_view PolishText(int id) { return TextOf(id, UiLanguage::Polish); }
+
+std::string_view EnglishText(int id) { return TextOf(id, UiLanguage::English); }
+
+std::string_view TextOf(int id, UiLanguage language) {
+    const StringEntry* entry = FindString(id);
+    if (entry == nullptr) return {};
+    return language == UiLanguage::English ? entry->english : entry->polish;
+}
+
+std::string_view HyperlinkFailureReason(int code) {
+    const auto* end = std::end(kHyperlinkFailureCodes);
+    const auto* it = std::find(std::begin(kHyperlinkFailureCodes), end, code);
+    if (it == end) return PolishText(IDS_BUILTIN_HYPERLINK_UNKNOWN);
+    return PolishText(IDS_BUILTIN_HYPERLINK_REASON_FIRST +
+                      static_cast<int>(it - std::begin(kHyperlinkFailureCodes)));
+}
+
+}  // namespace koral

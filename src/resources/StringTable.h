@@ -1,0 +1,125 @@
+// The program's string table: every user-visible text that has a number, in
+// Polish (built into the program) and English (the translation the English
+// interface loads). Texts that the program builds in and shows the same in
+// both interface languages carry numbers of the private range from 9000 and
+// are marked as built in.
+#pragma once
+
+#include <span>
+#include <string_view>
+
+namespace koral {
+
+enum class UiLanguage { Polish, English };
+
+struct StringEntry {
+    int id;
+    std::string_view polish;
+    std::string_view english;
+    // Built into the program and the same in both interface languages.
+    bool builtIn;
+};
+
+// Numbers of this range are ours, not the resources': the built-in texts.
+inline constexpr int kBuiltInStringBase = 9000;
+
+// The numbers used by name in the code.
+enum StringId : int {
+    IDS_ABOUT_MENU = 101,                 // "&About Koral..."
+    IDS_CANNOT_READ_DISPLAY = 103,
+    IDS_CANNOT_READ_SETTINGS_INFO = 104,
+    IDS_CANNOT_OPEN_PORT = 105,           // "Nie można otworzyć portu COM%d"
+    IDS_TEXT_FILE_UNAVAILABLE = 106,
+    IDS_BINARY_FILE_UNAVAILABLE_SETTLE = 107,
+    IDS_WRITE_OUTPUTS_FAILED = 108,
+    IDS_WRITE_HISTORY_FAILED = 109,
+    IDS_MODEM_NOT_ENABLED_NOT_WRITTEN = 110,
+    IDS_WRITE_PIN_FAILED = 111,
+    IDS_WRITE_PAP_FAILED = 112,
+    IDS_WRITE_AUTO_OFF_FAILED = 113,
+    IDS_WRITE_PRINT_FAILED = 114,
+    IDS_WRITE_DISPLAY_FAILED = 115,
+    IDS_CLEAR_MEMORY_FAILED = 116,
+    IDS_WRITE_MODEM_OPTIONS_FAILED = 117,
+    IDS_WRITE_MODEM_ALARMS_FAILED = 118,
+    IDS_WRITE_CLOCK_FAILED = 119,
+    IDS_WRITE_MEMORY_SETTINGS_FAILED = 120,
+    IDS_DDE_INIT_FAILED = 121,
+    IDS_TEXT_FILE_EXISTS = 122,
+    IDS_BINARY_FILE_UNAVAILABLE = 123,
+    IDS_BINARY_FILE_EXISTS = 124,
+    IDS_CLEAR_MEMORY_QUESTION = 125,
+    IDS_TRENDO_NOT_FOUND = 128,
+    IDS_CHOOSE_ONE_QUANTITY = 129,
+    IDS_MEMORY_EMPTY = 130,
+    IDS_TRANSFER_ERROR = 131,
+    IDS_EXPORT_FILE_UNAVAILABLE = 132,
+    IDS_CANNOT_READ_SETTINGS = 133,
+    IDS_INTERVAL_RANGE = 134,
+    IDS_MODEM_NOT_ENABLED = 135,
+    IDS_CONFIRM_PAP = 136,
+    IDS_PIN_FOUR_DIGITS = 137,
+    IDS_CONFIRM_PIN = 138,
+    IDS_PRINTER_NOT_ENABLED = 139,
+    IDS_INVALID_NUMBER = 140,
+    IDS_DATE_BEFORE_2000 = 141,
+    IDS_CANNOT_READ_AUTO_OFF = 143,
+    IDS_WRITE_DEFAULT_PRESSURE_FAILED = 144,
+    IDS_DDE_TOPIC_TEMP1 = 145,            // topics 145..150 in topic order
+    IDS_DDE_ITEM_RESULT = 151,            // items 151..153
+    IDS_CAPTION_TEMP1 = 154,
+    IDS_CAPTION_TEMP2 = 155,
+    IDS_CAPTION_PRESSURE = 156,
+    IDS_CAPTION_HUMIDITY = 157,
+    IDS_CAPTION_DEW_POINT = 158,
+    IDS_CAPTION_VAPOUR = 159,
+    IDS_CURRENT_PORT_COM = 176,           // "Aktualnie używany port: COM%d"
+    IDS_RECORDING_EVERY = 190,            // "Rejestracja do pliku co"
+    IDS_STATUS_SETTLING = 197,
+    IDS_STATUS_NO_LINK = 198,
+    IDS_STATUS_MEASURE_ERROR = 199,
+    IDS_STATUS_NO_MEASUREMENTS = 200,
+    IDS_STATUS_MEASURE_OK = 201,
+    IDS_STATUS_ASTER_CAL_ERROR = 202,
+    IDS_STATUS_BOREA_CAL_ERROR = 203,
+    IDS_STATUS_NO_PROBE = 204,
+    IDS_STATUS_DP_ERROR = 205,
+    IDS_STATUS_WB_ERROR = 206,
+    IDS_STATUS_TEMP1_ERROR = 207,
+    IDS_STATUS_TEMP2_ERROR = 208,
+    IDS_STATUS_PRESSURE_ERROR = 209,
+    IDS_STATUS_RH_ERROR = 210,
+    IDS_HELP_LANGUAGE = 212,              // "PL" / "EN"
+    IDS_MEMDUMP_FAILED = 214,
+    IDS_ABOUT_VERSION = 218,              // "Koral, wersja %d.%02d"
+    IDS_CALIBRATION_DUE = 220,
+    IDS_CURRENT_PORT_USB = 221,           // "Aktualnie używany port USB: %s"
+    IDS_CURRENT_PORT_USB_ANY = 222,
+
+    // Built in, the same in both languages.
+    IDS_BUILTIN_NO_PORT_IN_USE = kBuiltInStringBase + 1,   // "Aktualnie żaden port nie jest używany"
+    IDS_BUILTIN_NO_PORT_CHOSEN = kBuiltInStringBase + 2,   // "Nie wybrano żadnego portu."
+    IDS_BUILTIN_NO_VALUE = kBuiltInStringBase + 3,         // "???"
+    IDS_BUILTIN_HYPERLINK_FAILED = kBuiltInStringBase + 10,  // "Unable to open hyperlink:\n\n"
+    // The reasons of a failed hyperlink: 9011..9023 by the failure code,
+    // 9024 "Unknown Error (%d) occurred." for any other code.
+    IDS_BUILTIN_HYPERLINK_REASON_FIRST = kBuiltInStringBase + 11,
+    IDS_BUILTIN_HYPERLINK_UNKNOWN = kBuiltInStringBase + 24,
+};
+
+// Every entry, in ascending number order.
+std::span<const StringEntry> AllStrings();
+
+// The entry of `id`, or null when the table has no such number.
+const StringEntry* FindString(int id);
+
+// The text of `id` in one language; empty when the number is unknown.
+std::string_view PolishText(int id);
+std::string_view EnglishText(int id);
+std::string_view TextOf(int id, UiLanguage language);
+
+// The reason text of a failed hyperlink for the failure code the system
+// returned; unknown codes give the "Unknown Error (%d) occurred." format.
+std::string_view HyperlinkFailureReason(int code);
+
+}  // namespace koral
