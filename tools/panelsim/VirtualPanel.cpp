@@ -86,6 +86,7 @@ bool CVirtualPanel::TakeCount(int& count) {
 }
 
 void CVirtualPanel::Receive(std::string_view bytes, std::int64_t nowMs) {
+    m_bytesReceived += bytes.size();
     ParsedFrame frame;
     for (char b : bytes) {
         if (m_faults.unplugged) continue;  // nobody is listening

@@ -49,6 +49,9 @@ public:
     const std::vector<int>& RequestLog() const { return m_requestLog; }
     const std::vector<std::string>& FrameLog() const { return m_frameLog; }
     void ClearLogs();
+    // Bytes handed to Receive() so far, heard or not (transports use it to
+    // tell that the panel has taken what was written).
+    std::uint64_t BytesReceived() const { return m_bytesReceived; }
 
     // The panel clock at virtual time nowMs (seconds since 2000-01-01).
     std::int64_t ClockSecondsAt(std::int64_t nowMs) const;
@@ -76,6 +79,7 @@ private:
     std::optional<std::uint16_t> m_stagedMemoryFlags;
     std::optional<std::array<std::uint8_t, 16>> m_stagedDevices;
 
+    std::uint64_t m_bytesReceived = 0;
     std::vector<int> m_requestLog;
     std::vector<std::string> m_frameLog;
 };
