@@ -1,0 +1,92 @@
+#include "link/ComPortNames.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdlib>
+
+namespace koral {
+
+namespace {
+
+std::string ProgramDir()
+{
+    std::array<char, 4096> path{};
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) {
+        return ".";
+    }
+    std::string exe(path.data(), static_cast<size_t>(length));
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
+}  // namespace
+
+std::string DefaultPortsDir()
+{
+    const char* configured = std::getenv("KORAL_PORTS_DIR");
+    if (configured != nullptr && configured[0] != '\0') {
+        return configured;
+    }
+    return ProgramDir() + "/ports";
+}
+
+ComPortPaths DefaultComPortPaths()
+{
+    ComPortPaths paths;
+    paths.portsDir = DefaultPortsDir();
+    return paths;
+}
+
+std::string FixedComNodeName(int number)
+{
+    if (number < 1 || number > kComTableLast) {
+        return {};
+    }
+    static constexpr std::array<const char*, 3> kGroups{"ttyS", "ttyUSB", "ttyACM"};
+    const int index = number - 1;
+    return kGroups[static_cast<size_t>(index / kComTableGroupSize)] + std::to_string(index % kComTableGroupSize);
+}
+
+std::string ComEntryPath(const ComPortPaths& paths, int number)
+{
+    return paths.portsDir + "/COM" + std::to_string(number);
+}
+
+std::string ResolveComDevice(const ComPortPaths& paths, int number)
+{
+    if (number < 1) {
+        return {};
+    }
+    const std::string entry = ComEntryPath(paths, number);
+    struct stat info {};
+    if (lstat(entry.c_str(), &info) == 0) {
+        return entry;
+    }
+    const std::string node = FixedComNodeName(number);
+    return node.empty() ? std::string() : paths.devDir + "/" + node;
+}
+
+std::string ResolveComDevice(int number) { return ResolveComDevice(DefaultComPortPaths(), number); }
+
+int ComNumberFromName(const std::string& name)
+{
+    if (name.size() < 4 || name.size() > 7 || name.compare(0, 3, "COM") != 0 || name[3] == '0') {
+        return 0;
+    }
+    int number = 0;
+    for (size_t i = 3; i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9') {
+            return 0;
+        }
+        number = number * 10 + (name[i] - '0');
+    }
+    return number <= kComNumberLast ? number : 0;
+}
+
+}  // namespace koral
