@@ -146,3 +146,175 @@ TEST(PanelOptions, PrinterAndModemSupportBits) {
 
 }  // namespace
 }  // namespace koral::sim::test
+
+namespace koral::sim::test {
+namespace {
+
+struct CalCase {
+    const char* name;
+    ProbeKind probe;
+    int version;
+    int month, year;
+    bool shortFormCarriesIt;  // the information reply alone gives the date
+};
+
+const CalCase kCalCases[] = {
+    {"Aster v5 short form", ProbeKind::Aster, 5, 3, 2010, true},
+    {"Aster v5 month count", ProbeKind::Aster, 5, 6, 2023, false},
+    {"Aster v5 last month the count reaches", ProbeKind::Aster, 7, 4, 2041, false},
+    {"Aster v3 short form", ProbeKind::Aster, 3, 1, 1993, true},
+    {"Aster v3 month count", ProbeKind::Aster, 3, 2, 2012, false},
+    {"Borea short form", ProbeKind::Borea, 2, 11, 2016, true},
+    {"Borea month count", ProbeKind::Borea, 2, 11, 2030, false},
+    {"Borea month count first", ProbeKind::Borea, 4, 1, 2017, false},
+};
+
+class ProbeInformation : public ::testing::TestWithParam<CalCase> {};
+
+TEST_P(ProbeInformation, IdentityAndCalibrationDateComeBack) {
+    const CalCase& c = GetParam();
+    PanelHarness h;
+    ConfigureProbe(h.panel.State(), c.probe);
+    const bool borea = c.probe == ProbeKind::Borea;
+    ProbeIdentity& p = borea ? h.panel.State().borea : h.panel.State().aster;
+    p = {c.version, 0x1234 + c.version, c.month, c.year, false};
+    ASSERT_EQ(h.Ask(REQ_PANEL_IDENT), 1);
+    ASSERT_EQ(h.Ask(borea ? REQ_BOREA_INFO : REQ_ASTER_INFO), 1) << h.lastReply;
+    const CKoralDecoder& d = h.decoder;
+    EXPECT_EQ(borea ? d.m_boreaAbsent : d.m_asterAbsent, 0);
+    EXPECT_EQ(borea ? d.m_asterAbsent : d.m_boreaAbsent, 1);
+    EXPECT_EQ(borea ? d.m_boreaSerial : d.m_asterSerial, 0x1234 + c.version);
+    EXPECT_EQ(borea ? d.m_boreaVersion : d.m_asterVersion, c.version);
+    if (c.shortFormCarriesIt) {
+        EXPECT_EQ(borea ? d.m_boreaCalMonth : d.m_asterCalMonth, c.month);
+        EXPECT_EQ(borea ? d.m_boreaCalYear : d.m_asterCalYear, c.year);
+    }
+    ASSERT_EQ(h.Ask(borea ? REQ_BOREA_CALDATE : REQ_ASTER_CALDATE), 1) << h.lastReply;
+    EXPECT_EQ(borea ? d.m_boreaCalMonth : d.m_asterCalMonth, c.month);
+    EXPECT_EQ(borea ? d.m_boreaCalYear : d.m_asterCalYear, c.year);
+}
+
+INSTANTIATE_TEST_SUITE_P(Dates, ProbeInformation, ::testing::ValuesIn(kCalCases),
+                         [](const ::testing::TestParamInfo<CalCase>& param) {
+                             std::string name = param.param.name;
+                             for (char& ch : name) {
+                                 if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+                             }
+                             return name;
+                         });
+
+TEST(ProbeInformationFlags, AsterChannelsAndCalibrationError) {
+    PanelHarness h;
+    h.panel.State().asterNoRh = true;
+    h.panel.State().aster.calError = true;
+    ASSERT_EQ(h.Ask(REQ_ASTER_INFO), 1);
+    EXPECT_EQ(h.decoder.m_asterNoRh, 1);
+    EXPECT_EQ(h.decoder.m_asterNoTemp1, 0);
+    EXPECT_EQ(h.decoder.m_asterCalError, 1);
+    ASSERT_EQ(h.Ask(REQ_ASTER_MEASURE), 1);
+    EXPECT_EQ(h.decoder.m_rhError, 1) << "no humidity channel";
+    EXPECT_EQ(h.decoder.m_temp1Error, 0);
+}
+
+TEST(ProbeInformationFlags, BoreaWithTwoTemperaturesAndNoHumidity) {
+    PanelHarness h;
+    PanelState& s = h.panel.State();
+    ConfigureProbe(s, ProbeKind::Borea);
+    s.boreaHumidity = false;
+    s.boreaTemp2 = true;
+    s.boreaFineRes = true;
+    s.temp1.value = -38.25;
+    s.temp2.value = 104.99;
+    s.temp2.error = false;
+    ASSERT_EQ(h.Ask(REQ_BOREA_INFO), 1);
+    EXPECT_EQ(h.decoder.m_boreaHasTemp1, 1);
+    EXPECT_EQ(h.decoder.m_boreaHasTemp2, 1);
+    EXPECT_EQ(h.decoder.m_boreaHasHumidity, 0);
+    EXPECT_EQ(h.decoder.m_boreaFineRes, 1);
+    ASSERT_EQ(h.Ask(REQ_BOREA_MEASURE), 1) << h.lastReply;
+    EXPECT_EQ(h.decoder.m_tempHiRes, 1) << "fine resolution through the probe's capability";
+    EXPECT_DOUBLE_EQ(h.decoder.m_temp1, -38.25);
+    EXPECT_DOUBLE_EQ(h.decoder.m_temp2, 104.99);
+    EXPECT_EQ(h.decoder.m_temp2Error, 0);
+    EXPECT_EQ(h.decoder.m_rhError, 1);
+
+    s.temp2.error = true;
+    ASSERT_EQ(h.Ask(REQ_BOREA_MEASURE), 1);
+    EXPECT_EQ(h.decoder.m_temp2Error, 1);
+}
+
+TEST(ProbeInformationFlags, AbsentProbeIsMarkedAndItsDateLeftAlone) {
+    PanelHarness h;
+    ConfigureProbe(h.panel.State(), ProbeKind::Borea);
+    ASSERT_EQ(h.Ask(REQ_ASTER_INFO), 1);
+    EXPECT_EQ(h.decoder.m_asterAbsent, 1);
+    h.decoder.m_asterCalMonth = 4;
+    h.decoder.m_asterCalYear = 2015;
+    ASSERT_EQ(h.Ask(REQ_ASTER_CALDATE), 1);
+    EXPECT_EQ(h.decoder.m_asterCalMonth, 4);
+    EXPECT_EQ(h.decoder.m_asterCalYear, 2015);
+
+    ConfigureProbe(h.panel.State(), ProbeKind::None);
+    ASSERT_EQ(h.Ask(REQ_BOREA_INFO), 1);
+    EXPECT_EQ(h.decoder.m_boreaAbsent, 1);
+}
+
+TEST(Barometer, ModuleInformationAndSensorType) {
+    PanelHarness h;
+    PanelState& s = h.panel.State();
+    s.baroVersion = 0x21;
+    s.baroCalMonth = 12;
+    s.baroCalYear = 2016;
+    s.baroFlag = true;
+    s.baroSensorType = 15;
+    ASSERT_EQ(h.Ask(REQ_BARO_INFO), 1);
+    EXPECT_EQ(h.decoder.m_baroPresent, 1);
+    EXPECT_EQ(h.decoder.m_baroFlag, 1);
+    EXPECT_EQ(h.decoder.m_baroVersion, 0x21);
+    EXPECT_EQ(h.decoder.m_baroCalMonth, 12);
+    EXPECT_EQ(h.decoder.m_baroCalYear, 2016);
+    ASSERT_EQ(h.Ask(REQ_PRESSURE_EXT), 1);
+    EXPECT_EQ(h.decoder.m_baroSensorType, 15);
+
+    s.barometerPresent = false;
+    ASSERT_EQ(h.Ask(REQ_BARO_INFO), 1);
+    EXPECT_EQ(h.decoder.m_baroPresent, 0);
+}
+
+TEST(Barometer, ExtendedPressureKeepsSmallAndLargeValues) {
+    for (double hPa : {1012.5, 10.125, 0.5, 2000.0, 6553.5, 99999.0}) {
+        PanelHarness h;
+        h.panel.State().pressure.value = hPa;
+        ASSERT_EQ(h.Ask(REQ_PRESSURE_EXT), 1);
+        EXPECT_NEAR(h.decoder.m_pressure, hPa, hPa * 1e-4) << hPa;
+    }
+    PanelHarness h;
+    h.panel.State().pressure.error = true;
+    ASSERT_EQ(h.Ask(REQ_PRESSURE_EXT), 1);
+    EXPECT_EQ(h.decoder.m_pressureError, 1);
+    ASSERT_EQ(h.Ask(REQ_PRESSURE), 1);
+    EXPECT_EQ(h.decoder.m_pressureError, 1);
+}
+
+TEST(Measurements, DriftMovesValuesSlowlyWithTheClock) {
+    PanelHarness h;
+    PanelState& s = h.panel.State();
+    s.drift.periodMs = 3'600'000;
+    s.drift.temperature = 1.0;
+    ASSERT_EQ(h.Ask(REQ_ASTER_MEASURE, 0), 1);
+    EXPECT_DOUBLE_EQ(h.decoder.m_temp1, s.temp1.value);
+    ASSERT_EQ(h.Ask(REQ_ASTER_MEASURE, 900'000), 1);  // a quarter period: the top of the swing
+    EXPECT_NEAR(h.decoder.m_temp1, s.temp1.value + 1.0, 0.006);
+    ASSERT_EQ(h.Ask(REQ_ASTER_MEASURE, 60'000), 1);
+    EXPECT_LT(std::abs(h.decoder.m_temp1 - s.temp1.value), 0.2) << "a minute moves it a little";
+}
+
+TEST(Identification, MeasurementErrorFlag) {
+    PanelHarness h;
+    h.panel.State().measureError = true;
+    ASSERT_EQ(h.Ask(REQ_PANEL_IDENT), 1);
+    EXPECT_EQ(h.decoder.m_measureError, 1);
+}
+
+}  // namespace
+}  // namespace koral::sim::test
