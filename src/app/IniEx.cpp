@@ -102,6 +102,19 @@ int AtoiConversion(std::string_view text) {
     return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
+unsigned UnsignedConversion(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+    if (i < text.size() && text[i] == '-') return static_cast<unsigned>(AtoiConversion(text));
+    if (i < text.size() && text[i] == '+') ++i;
+    unsigned long long value = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        if (value > UINT_MAX) value = UINT_MAX;
+    }
+    return static_cast<unsigned>(value);
+}
+
 std::string ProgramFolder(std::string_view programName) {
     const std::size_t slash = programName.rfind('/');
     if (slash != std::string_view::npos) return std::string(programName.substr(0, slash));
@@ -246,7 +259,7 @@ int CIniEx::GetInt(std::string_view section, std::string_view key, int defaultVa
 }
 
 unsigned CIniEx::GetUInt(std::string_view section, std::string_view key, unsigned defaultValue) const {
-    return static_cast<unsigned>(AtoiConversion(GetValue(section, key, std::to_string(defaultValue))));
+    return UnsignedConversion(GetValue(section, key, std::to_string(defaultValue)));
 }
 
 void CIniEx::SetValue(std::string_view sectionName, std::string_view key, std::string_view value) {

@@ -46,7 +46,7 @@ public:
     std::string GetValue(std::string_view section, std::string_view key, std::string_view defaultValue) const;
     // The value converted as atoi does; numbers beyond the int range stop at its ends.
     int GetInt(std::string_view section, std::string_view key, int defaultValue) const;
-    // The same conversion, taken as unsigned.
+    // The value converted as an unsigned number (see UnsignedConversion).
     unsigned GetUInt(std::string_view section, std::string_view key, unsigned defaultValue) const;
 
     // Changes in memory. A value is cut at its first line break: the file has
@@ -106,5 +106,10 @@ std::string ProgramFolder(std::string_view programName);
 // space, an optional sign, decimal digits up to the first other character; no
 // digits give 0; beyond the int range the result stops at INT_MIN or INT_MAX.
 int AtoiConversion(std::string_view text);
+
+// The conversion of GetUInt: as AtoiConversion, taken as unsigned, except
+// that a number without a minus sign may use the whole unsigned range (up to
+// 4294967295, where it stops), so that every value SetUInt writes reads back.
+unsigned UnsignedConversion(std::string_view text);
 
 }  // namespace koral

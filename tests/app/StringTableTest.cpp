@@ -1,0 +1,155 @@
+// The string table: complete, well-formed and consistent between the two languages.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "resources/MenuTable.h"
+#include "resources/StringTable.h"
+
+namespace koral {
+namespace {
+
+// The printf conversions of a text, in order ("%%" included, so a lost
+// percent sign shows too).
+std::vector<std::string> Conversions(std::string_view text) {
+    static const std::regex kConversion(R"(%[-+ #0]*[0-9]*(\.[0-9]*)?(hh|h|ll|l|L|z|j|t)?[diouxXeEfFgGaAcspn%])");
+    std::vector<std::string> found;
+    const std::string s(text);
+    for (auto it = std::sregex_iterator(s.begin(), s.end(), kConversion); it != std::sregex_iterator(); ++it) {
+        found.push_back(it->str());
+    }
+    return found;
+}
+
+int CountOf(std::string_view text, std::string_view part) {
+    int count = 0;
+    for (std::size_t at = text.find(part); at != std::string_view::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+}
+
+TEST(StringTable, NumbersAreUniqueAscendingAndFound) {
+    int previous = 0;
+    for (const StringEntry& e : AllStrings()) {
+        EXPECT_LT(previous, e.id) << "entries must be unique and ascending, at " << e.id;
+        previous = e.id;
+        ASSERT_EQ(FindString(e.id), &e) << e.id;
+    }
+    EXPECT_EQ(FindString(0), nullptr);
+    EXPECT_EQ(FindString(102), nullptr);
+    EXPECT_EQ(FindString(100000), nullptr);
+    EXPECT_TRUE(PolishText(102).empty());
+    EXPECT_TRUE(EnglishText(-1).empty());
+}
+
+TEST(StringTable, EveryNumberedTextOfTheProgramIsPresent) {
+    // Every string number the program's windows, dialogs and messages use.
+    std::vector<int> used = {101, 176, 178, 179, 180, 181, 182, 183, 184, 185, 187, 188, 189, 190, 193, 194};
+    for (int id = 103; id <= 125; ++id) used.push_back(id);
+    for (int id = 128; id <= 141; ++id) used.push_back(id);
+    for (int id = 143; id <= 174; ++id) used.push_back(id);
+    for (int id = 195; id <= 214; ++id) used.push_back(id);
+    for (int id = 216; id <= 222; ++id) used.push_back(id);
+    for (int id : used) EXPECT_NE(FindString(id), nullptr) << "string " << id << " is missing";
+}
+
+TEST(StringTable, BothLanguagesAreCompleteAndAgreeInForm) {
+    for (const StringEntry& e : AllStrings()) {
+        SCOPED_TRACE(e.id);
+        EXPECT_FALSE(e.polish.empty());
+        EXPECT_FALSE(e.english.empty());
+        EXPECT_EQ(Conversions(e.polish), Conversions(e.english));
+        // Line structure and the blank that joins status texts stay the same.
+        EXPECT_EQ(CountOf(e.polish, "\r\n"), CountOf(e.english, "\r\n"));
+        EXPECT_EQ(CountOf(e.polish, "\n"), CountOf(e.english, "\n"));
+        EXPECT_EQ(e.polish.back() == ' ', e.english.back() == ' ');
+        EXPECT_EQ(CountOf(e.polish, "|"), CountOf(e.english, "|"));
+    }
+}
+
+TEST(StringTable, BuiltInTextsAreTheSameInBothLanguagesAndUseThePrivateRange) {
+    int builtIn = 0;
+    for (const StringEntry& e : AllStrings()) {
+        SCOPED_TRACE(e.id);
+        EXPECT_EQ(e.builtIn, e.id >= kBuiltInStringBase);
+        if (e.builtIn) {
+            ++builtIn;
+            EXPECT_EQ(e.polish, e.english);
+        }
+    }
+    EXPECT_EQ(builtIn, 18);
+    EXPECT_EQ(PolishText(IDS_BUILTIN_NO_PORT_CHOSEN), "Nie wybrano żadnego portu.");
+    EXPECT_EQ(EnglishText(IDS_BUILTIN_NO_PORT_IN_USE), "Aktualnie żaden port nie jest używany");
+}
+
+TEST(StringTable, TextsAreThoseOfTheProgram) {
+    struct Case {
+        int id;
+        std::string_view polish;
+        std::string_view english;
+    };
+    const Case cases[] = {
+        {101, "&About Koral...", "&About Koral..."},
+        {105, "Nie można otworzyć portu COM%d", "Cannot open port COM%d"},
+        {121, "Błąd inicjalizacji DDE.", "DDE initialisation error."},
+        {166, "Data i Godzina   ", "Date and Time   "},
+        {184, "rozmiar pamięci: %d*256 bajtów", "memory size: %d*256 bytes"},
+        {197, "Łączność została nawiązana. Trwa odczyt ustawień. ", "Connection established. Reading the settings. "},
+        {198, "Brak komunikacji z panelem. ", "No communication with the panel. "},
+        {212, "PL", "EN"},
+        {218, "Koral, wersja %d.%02d", "Koral, version %d.%02d"},
+        {220, "Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).",
+         "Probe calibration is recommended (more than 12 months have passed)."},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PolishText(c.id), c.polish) << c.id;
+        EXPECT_EQ(EnglishText(c.id), c.english) << c.id;
+        EXPECT_EQ(TextOf(c.id, UiLanguage::English), c.english) << c.id;
+    }
+    EXPECT_TRUE(PolishText(122).starts_with("Plik rejestracji pomiarów już istnieje.\r\nWybierz Tak"));
+    EXPECT_TRUE(EnglishText(124).starts_with("The binary file already exists.\r\nChoose Yes"));
+}
+
+TEST(StringTable, StatusTextsEndInABlankSoThatTheyJoin) {
+    for (int id = 197; id <= 210; ++id) {
+        EXPECT_EQ(PolishText(id).back(), ' ') << id;
+        EXPECT_EQ(EnglishText(id).back(), ' ') << id;
+    }
+}
+
+TEST(StringTable, HyperlinkFailureReasons) {
+    EXPECT_EQ(HyperlinkFailureReason(0), "The operating system is out\nof memory or resources.");
+    EXPECT_EQ(HyperlinkFailureReason(2), "The specified file was not found.");
+    EXPECT_EQ(HyperlinkFailureReason(26), "A sharing violation occurred. ");
+    EXPECT_EQ(HyperlinkFailureReason(32), "The specified dynamic-link library was not found.");
+    EXPECT_EQ(HyperlinkFailureReason(1), "Unknown Error (%d) occurred.");
+    EXPECT_EQ(HyperlinkFailureReason(33), "Unknown Error (%d) occurred.");
+}
+
+TEST(MenuTable, EveryCommandOnceWithBothCaptions) {
+    std::set<int> commands;
+    std::vector<int> perMenu(MenuTitles().size(), 0);
+    int lastMenu = 0;
+    for (const MenuEntry& e : MenuEntries()) {
+        SCOPED_TRACE(e.command);
+        EXPECT_TRUE(commands.insert(e.command).second) << "duplicate command";
+        ASSERT_GE(e.menu, lastMenu) << "commands are listed menu by menu";
+        ASSERT_LT(e.menu, static_cast<int>(MenuTitles().size()));
+        lastMenu = e.menu;
+        ++perMenu[static_cast<std::size_t>(e.menu)];
+        EXPECT_FALSE(e.polish.empty());
+        EXPECT_FALSE(e.english.empty());
+        EXPECT_EQ(FindMenuEntry(e.command), &e);
+    }
+    EXPECT_EQ(commands.size(), 28u);
+    EXPECT_EQ(perMenu, (std::vector<int>{2, 3, 4, 13, 3, 3}));
+    EXPECT_EQ(FindMenuEntry(ID_RECORDING)->polish, "Rejestracja do pliku");
+    EXPECT_EQ(FindMenuEntry(ID_MODEM_ALARMS)->polish, "Progi alarowe modemu");
+    EXPECT_EQ(FindMenuEntry(12345), nullptr);
+    EXPECT_EQ(MenuTitles()[4].polish, "Pamięć");
+}
+
+}  // namespace
+}  // namespace koral

@@ -1,0 +1,120 @@
+// The user's locale from the environment, and the decimal comma and date
+// representation it brings. A Polish locale is generated for these tests
+// into the build folder when the system has none installed.
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "app/UserLocale.h"
+#include "display/StatusLine.h"
+#include "display/ValueText.h"
+
+namespace koral {
+namespace {
+
+constexpr const char* kPolish = "pl_PL.UTF-8";
+
+TEST(UserLocale, NameFollowsTheLibrarysOrderOfVariables) {
+    struct Case {
+        std::map<std::string, std::string> environment;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {{}, "C"},
+        {{{"LANG", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},
+        {{{"LANG", "en_GB.UTF-8"}, {"LC_NUMERIC", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},
+        {{{"LC_ALL", "de_DE.UTF-8"}, {"LC_NUMERIC", "pl_PL.UTF-8"}, {"LANG", "en_GB"}}, "de_DE.UTF-8"},
+        {{{"LC_ALL", ""}, {"LANG", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},  // empty counts as unset
+        {{{"LC_TIME", "pl_PL.UTF-8"}}, "C"},                          // another category's own
+    };
+    for (const Case& c : cases) {
+        const auto lookup = [&c](const char* name) -> const char* {
+            const auto it = c.environment.find(name);
+            return it == c.environment.end() ? nullptr : it->second.c_str();
+        };
+        EXPECT_EQ(LocaleNameFromEnvironment("LC_NUMERIC", lookup), c.expected);
+    }
+    EXPECT_EQ(LocaleNameFromEnvironment("LC_NUMERIC", nullptr), "C");
+}
+
+TEST(UserLocale, DecimalPointOfANamedLocale) {
+    EXPECT_EQ(DecimalPointOf("C"), ".");
+    EXPECT_EQ(DecimalPointOf("xx_NOWHERE.UTF-8"), std::nullopt);
+}
+
+// Sets the environment of one test and puts everything back afterwards.
+class PolishLocale : public testing::Test {
+protected:
+    void SetUp() override {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES", "LANG", "LOCPATH"}) {
+            const char* value = std::getenv(name);
+            if (value != nullptr) m_saved[name] = value;
+            ::unsetenv(name);
+        }
+        if (!DecimalPointOf(kPolish)) {
+#ifdef KORAL_TEST_LOCPATH
+            ::setenv("LOCPATH", KORAL_TEST_LOCPATH, 1);
+#endif
+        }
+        if (!DecimalPointOf(kPolish)) GTEST_SKIP() << "no " << kPolish << " locale could be generated";
+    }
+    void TearDown() override {
+        for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES", "LANG", "LOCPATH"}) {
+            ::unsetenv(name);
+        }
+        for (const auto& [name, value] : m_saved) ::setenv(name.c_str(), value.c_str(), 1);
+        std::setlocale(LC_ALL, "C");
+        std::locale::global(std::locale::classic());
+    }
+
+private:
+    std::map<std::string, std::string> m_saved;
+};
+
+TEST_F(PolishLocale, RowsShowADecimalComma) {
+    EXPECT_EQ(DecimalPointOf(kPolish), ",");
+    ::setenv("LC_ALL", kPolish, 1);
+    const LocaleSelection selection = SelectUserLocale();
+    EXPECT_TRUE(selection.complete);
+    EXPECT_EQ(selection.decimalPoint, ",");
+    EXPECT_EQ(CurrentDecimalPoint(), ",");
+    EXPECT_EQ(FormatValueText(UNIT_CELSIUS, 19.99, false, true, CurrentDecimalPoint()), "19,9 °C");
+    EXPECT_EQ(FormatValueText(UNIT_CELSIUS, 19.99, true, true, CurrentDecimalPoint()), "19,99 °C");
+    EXPECT_EQ(FormatValueText(UNIT_PERCENT, 45.26, false, true, CurrentDecimalPoint()), "45,3 %");
+}
+
+TEST_F(PolishLocale, ClockFieldUsesThePolishDateRepresentation) {
+    ::setenv("LANG", kPolish, 1);
+    SelectUserLocale();
+    SystemTime t;
+    t.wYear = 2024;
+    t.wMonth = 3;
+    t.wDay = 18;
+    t.wHour = 12;
+    t.wMinute = 34;
+    t.wSecond = 56;
+    EXPECT_EQ(ClockFieldText(true, t), "pon, 18 mar 2024, 12:34:56");
+}
+
+TEST_F(PolishLocale, MissingLocaleOfOneCategoryKeepsTheOthers) {
+    ::setenv("LANG", kPolish, 1);
+    ::setenv("LC_MESSAGES", "xx_NOWHERE.UTF-8", 1);
+    const LocaleSelection selection = SelectUserLocale();
+    EXPECT_FALSE(selection.complete);
+    EXPECT_EQ(selection.numericLocale, kPolish);
+    EXPECT_EQ(selection.decimalPoint, ",");
+}
+
+TEST_F(PolishLocale, UnknownLocaleLeavesTheFullStop) {
+    ::setenv("LC_ALL", "xx_NOWHERE.UTF-8", 1);
+    const LocaleSelection selection = SelectUserLocale();
+    EXPECT_FALSE(selection.complete);
+    EXPECT_EQ(selection.decimalPoint, ".");
+}
+
+}  // namespace
+}  // namespace koral
