@@ -58,6 +58,9 @@ int WaitReady(int fd, short events, bool limited, Clock::time_point deadline)
         if (ready == 0) {
             continue;  // the next round sees the time is up
         }
+        if ((request.revents & (POLLHUP | POLLERR)) != 0) {
+            return EIO;  // the device has hung up or failed
+        }
         if ((request.revents & events) != 0) {
             return 0;
         }
@@ -160,12 +163,11 @@ int CSerialCore::Read(int& count, std::uint8_t* buffer, int timeoutMs)
             continue;
         }
         if (got == 0) {
-            return EIO;  // end of file on a terminal: the device has hung up
-        }
-        if (errno == EINTR) {
+            // No data: a device whose attributes allow an empty read. A
+            // hang-up also reads as 0 bytes; the wait below tells them apart.
+        } else if (errno == EINTR) {
             continue;
-        }
-        if (errno != EAGAIN && errno != EWOULDBLOCK) {
+        } else if (errno != EAGAIN && errno != EWOULDBLOCK) {
             return errno;
         }
         if (const int error = WaitReady(m_hComm, POLLIN, limited, deadline); error != 0) {

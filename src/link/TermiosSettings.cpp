@@ -61,10 +61,14 @@ int LineSettingsFromTermios(const termios& attributes, const ModemLines& lines, 
         return ERROR_INVALID_PARAMETER;  // one and a half stop bits
     }
 
+    // Stick parity (mark or space) counts as selected whenever CMSPAR is set:
+    // a pseudo-terminal keeps that selection but always drops PARENB, having
+    // no parity bits to make.
+    if ((cflag & CMSPAR) != 0) {
+        return ERROR_INVALID_PARAMETER;
+    }
     if ((cflag & PARENB) == 0) {
         result.parity = 0;
-    } else if ((cflag & CMSPAR) != 0) {
-        return ERROR_INVALID_PARAMETER;  // mark or space parity
     } else {
         result.parity = (cflag & PARODD) != 0 ? 2 : 1;
     }
@@ -99,7 +103,9 @@ int ApplyLineSettings(const LineSettings& settings, termios& attributes)
     result.c_iflag |= IGNPAR;
     result.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     result.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    result.c_cc[VMIN] = 0;
+    // With the device opened non-blocking, MIN 1 makes a read without data
+    // fail with EAGAIN, so that 0 bytes means only the end of the line.
+    result.c_cc[VMIN] = 1;
     result.c_cc[VTIME] = 0;
 
     result.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB);

@@ -21,8 +21,9 @@ int BaudRateFromSpeed(speed_t speed);
 speed_t SpeedFromBaudRate(int baudRate);
 
 // Reads the settings of a device. Settings that LineSettings cannot express
-// give ERROR_INVALID_PARAMETER: mark or space parity, and one and a half stop
-// bits (two stop bits with 5-bit characters, which a UART sends as 1.5).
+// give ERROR_INVALID_PARAMETER: mark or space parity (CMSPAR set, with or
+// without PARENB), and one and a half stop bits (two stop bits with 5-bit
+// characters, which a UART sends as 1.5).
 // Flow control reads as 1 when DTR and RTS are raised without a handshake, 2
 // for the RTS/CTS handshake with DTR raised, 0 otherwise.
 int LineSettingsFromTermios(const termios& attributes, const ModemLines& lines, LineSettings& settings);
