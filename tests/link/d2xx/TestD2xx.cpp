@@ -35,8 +35,7 @@ struct Device {
     bool heldElsewhere = false;
     bool removed = false;
     int openCount = 0;
-    long readCalls = 0;
-    long timeoutCalls = 0;
+    std::map<std::string, long> calls;  // by entry point, failed calls included
     VirtualUsbLine line;
     // Guards `stream`: removal clears it, so no call reaches a stream after
     // the test has removed its device.
@@ -59,6 +58,7 @@ struct Library {
     std::map<std::string, FT_STATUS> failures;
     // Devices stay known after removal so that their counters can be read.
     std::map<unsigned, std::shared_ptr<Device>> everSeen;
+    long listCalls = 0;
 };
 
 Library& TheLibrary()
@@ -104,6 +104,7 @@ FT_STATUS OnHandle(FT_HANDLE handle, const char* function, Action action)
     if (open == nullptr) {
         return FT_INVALID_HANDLE;
     }
+    ++open->device->calls[function];
     if (const FT_STATUS failure = InjectedFailure(library, function); failure != FT_OK) {
         return failure;
     }
@@ -132,6 +133,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_CreateDeviceInfoList(DWORD* 
 {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
+    ++library.listCalls;
     if (const FT_STATUS failure = InjectedFailure(library, "FT_CreateDeviceInfoList"); failure != FT_OK) {
         return failure;
     }
@@ -218,7 +220,6 @@ __attribute__((visibility("default"))) FT_STATUS FT_SetTimeouts(FT_HANDLE handle
     return OnHandle(handle, "FT_SetTimeouts", [&](Handle& open) {
         open.readMs = readMs;
         open.writeMs = writeMs;
-        ++open.device->timeoutCalls;
     });
 }
 
@@ -298,7 +299,6 @@ __attribute__((visibility("default"))) FT_STATUS FT_Read(FT_HANDLE handle, void*
     const FT_STATUS status = OnHandle(handle, "FT_Read", [&](Handle& open) {
         device = open.device;
         readMs = open.readMs;
-        ++device->readCalls;
     });
     if (status != FT_OK) {
         return status;
@@ -430,7 +430,7 @@ __attribute__((visibility("default"))) long koral_test_d2xx_read_calls(unsigned 
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     const auto found = library.everSeen.find(location);
-    return found == library.everSeen.end() ? 0 : found->second->readCalls;
+    return found == library.everSeen.end() ? 0 : found->second->calls["FT_Read"];
 }
 
 __attribute__((visibility("default"))) long koral_test_d2xx_timeout_calls(unsigned location)
@@ -438,7 +438,14 @@ __attribute__((visibility("default"))) long koral_test_d2xx_timeout_calls(unsign
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     const auto found = library.everSeen.find(location);
-    return found == library.everSeen.end() ? 0 : found->second->timeoutCalls;
+    return found == library.everSeen.end() ? 0 : found->second->calls["FT_SetTimeouts"];
+}
+
+__attribute__((visibility("default"))) long koral_test_d2xx_list_calls()
+{
+    Library& library = TheLibrary();
+    std::lock_guard<std::mutex> lock(library.lock);
+    return library.listCalls;
 }
 
 __attribute__((visibility("default"))) int koral_test_d2xx_line(unsigned location, VirtualUsbLine* line)

@@ -51,9 +51,12 @@ using PFN_TestD2xxHold = void (*)(unsigned location, int held);
 // How often the device was opened, and whether it is open now.
 using PFN_TestD2xxOpenCount = int (*)(unsigned location);
 using PFN_TestD2xxIsOpen = int (*)(unsigned location);
-// Calls of FT_Read and of FT_SetTimeouts on the device's handles so far.
+// Calls of FT_Read and of FT_SetTimeouts on the device's handles so far,
+// failed ones included.
 using PFN_TestD2xxReadCalls = long (*)(unsigned location);
 using PFN_TestD2xxTimeoutCalls = long (*)(unsigned location);
+// Calls of FT_CreateDeviceInfoList so far (one per opening attempt or listing).
+using PFN_TestD2xxListCalls = long (*)();
 // The lines and settings the device was given last; 0 when it is unknown.
 using PFN_TestD2xxLine = int (*)(unsigned location, koral::test::VirtualUsbLine* line);
 // Makes every later call of the named entry point fail with `status`
