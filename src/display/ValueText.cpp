@@ -2,12 +2,18 @@
 
 #include <charconv>
 #include <cmath>
+#include <limits>
 
 namespace koral {
 
 float CutToTenths(double value) {
     double tenths = std::trunc(value * 10.0);
     if (tenths == 0.0) tenths = 0.0;  // a whole number has no sign of zero
+    // Beyond single precision there is no number to show (and no defined conversion).
+    if (std::isnan(tenths)) return std::numeric_limits<float>::quiet_NaN();
+    if (std::fabs(tenths) > static_cast<double>(std::numeric_limits<float>::max())) {
+        return tenths > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+    }
     return static_cast<float>(tenths) / 10.0f;
 }
 
@@ -32,33 +38,34 @@ std::string FormatNumber(double value, int decimals, std::string_view decimalPoi
 
 std::string FormatValueText(int unit, double value, bool fine, bool showUnit,
                             std::string_view decimalPoint) {
-    if (!std::isfinite(value)) return std::string(kNoValueText);
-    std::string number;
+    int decimals = 1;
     std::string_view suffix;
     switch (unit) {
         case UNIT_CELSIUS:
-            number = fine ? FormatNumber(value, 2, decimalPoint)
-                          : FormatNumber(static_cast<double>(CutToTenths(value)), 1, decimalPoint);
+            if (fine) {
+                decimals = 2;
+            } else {
+                value = static_cast<double>(CutToTenths(value));
+            }
             suffix = " °C";
             break;
         case UNIT_HPA:
-            number = FormatNumber(value, 1, decimalPoint);
             suffix = " hPa";
             break;
         case UNIT_PERCENT:
-            number = FormatNumber(value, 1, decimalPoint);
             suffix = " %";
             break;
         case UNIT_PPM:
-            number = FormatNumber(value, 0, decimalPoint);
+            decimals = 0;
             suffix = " ppm";
             break;
         default:
-            number = FormatNumber(value, 1, decimalPoint);
             break;
     }
-    if (showUnit) number += suffix;
-    return number;
+    if (!std::isfinite(value)) return std::string(kNoValueText);
+    std::string text = FormatNumber(value, decimals, decimalPoint);
+    if (showUnit) text += suffix;
+    return text;
 }
 
 }  // namespace koral

@@ -22,7 +22,8 @@ inline constexpr std::string_view kNoValueText = "???";
 
 // A one-decimal temperature is never rounded up: the value times 10 is cut
 // toward zero to a whole number, which is divided by 10 in single precision.
-// 21.37 -> 21.3, -3.47 -> -3.4, -0.05 -> 0.0 (never "-0.0").
+// 21.37 -> 21.3, -3.47 -> -3.4, -0.05 -> 0.0 (never "-0.0"). A value beyond
+// single precision gives an infinity, which is written as "???".
 float CutToTenths(double value);
 
 // Writes `value` with `decimals` digits after the point (rounded to nearest),
