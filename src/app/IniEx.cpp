@@ -263,7 +263,7 @@ unsigned CIniEx::GetUInt(std::string_view section, std::string_view key, unsigne
 }
 
 void CIniEx::SetValue(std::string_view sectionName, std::string_view key, std::string_view value) {
-    value = value.substr(0, value.find_first_of("\r\n"));
+    value = value.substr(0, value.find('\n'));
     Section* section = FindSection(sectionName);
     if (section == nullptr) {
         Section added;
@@ -298,17 +298,24 @@ void CIniEx::SetUInt(std::string_view section, std::string_view key, unsigned va
 
 std::string CIniEx::ToText() const {
     std::string text;
-    for (const Section& section : m_sections) {
+    for (std::size_t s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections[s];
         if (section.keys.empty()) continue;  // a header without keys vanishes
-        if (!section.name.empty()) {
+        // Every section but the lines before the first header gets its header
+        // back, also "[]": without it its keys would join the section above.
+        if (s > 0) {
             text += '[';
             text += section.name;
             text += "]\r\n";
         }
         for (std::size_t i = 0; i < section.keys.size(); ++i) {
-            text += section.keys[i];
-            if (!section.keys[i].empty()) text += '=';
-            text += section.values[i];
+            const std::string& key = section.keys[i];
+            const std::string& value = section.values[i];
+            text += key;
+            // "=" after every key, and before a value that had no key: "=[LOG]"
+            // written as "[LOG]" would come back as a section header.
+            if (!key.empty() || !value.empty()) text += '=';
+            text += value;
             text += "\r\n";
         }
     }

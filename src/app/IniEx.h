@@ -3,7 +3,7 @@
 //
 // Reading keeps every line: a "[name]" line starts a section, any other line
 // is a key, up to its first "=", and a value (a line without "=" is a key with
-// an empty value). Lookups take the first section of that name and, in it,
+// an empty value, written back with "=" appended). Lookups take the first section of that name and, in it,
 // the last key of that name, and cut the value at its last ";". Saving writes
 // the sections in memory order with CR LF line ends into a new file beside the
 // old one and then renames it over the old one, so that a program that dies
@@ -49,7 +49,7 @@ public:
     // The value converted as an unsigned number (see UnsignedConversion).
     unsigned GetUInt(std::string_view section, std::string_view key, unsigned defaultValue) const;
 
-    // Changes in memory. A value is cut at its first line break: the file has
+    // Changes in memory. A value is cut at its first line feed: the file has
     // one key per line.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
     void SetInt(std::string_view section, std::string_view key, int value);

@@ -140,12 +140,25 @@ TEST(IniExLookup, ByteOrderMarkBeforeTheFirstHeaderIsIgnored) {
 
 TEST(IniExSave, RewriteKeepsLinesAndDropsHeadersWithoutKeys) {
     CIniEx ini;
-    ini.ReadText("top\n[EMPTY]\n[A]\nk=v\nlonely\n=lost equals\n\n[ALSO_EMPTY]\n", true);
+    ini.ReadText("top\n[EMPTY]\n[A]\nk=v\nlonely\n=kept equals\n\n[ALSO_EMPTY]\n", true);
     EXPECT_EQ(ini.GetValue("EMPTY", "x", "none"), "none");
-    EXPECT_EQ(ini.ToText(), "top=\r\n[A]\r\nk=v\r\nlonely=\r\nlost equals\r\n\r\n");
+    EXPECT_EQ(ini.ToText(), "top=\r\n[A]\r\nk=v\r\nlonely=\r\n=kept equals\r\n\r\n");
     // A change to a section whose header had no keys makes a new section at the end.
     ini.SetValue("EMPTY", "x", "1");
-    EXPECT_EQ(ini.ToText(), "top=\r\n[A]\r\nk=v\r\nlonely=\r\nlost equals\r\n\r\n[EMPTY]\r\nx=1\r\n");
+    EXPECT_EQ(ini.ToText(), "top=\r\n[A]\r\nk=v\r\nlonely=\r\n=kept equals\r\n\r\n[EMPTY]\r\nx=1\r\n");
+}
+
+TEST(IniExSave, RewriteKeepsEveryKeyInItsSection) {
+    // A value without a key that looks like a header, and a header without a
+    // name, must not move the keys below them into another section.
+    const std::string original = "[GENERAL]\r\n=[LOG]\r\nPORT_NR=5\r\n[]\r\nPORT_NR=9\r\n";
+    CIniEx ini;
+    ini.ReadText(original, true);
+    EXPECT_EQ(ini.ToText(), original);
+    CIniEx reread;
+    reread.ReadText(ini.ToText(), true);
+    EXPECT_EQ(reread.GetInt("GENERAL", "PORT_NR", 0), 5);
+    EXPECT_EQ(reread.GetInt("LOG", "PORT_NR", 0), 0);
 }
 
 TEST_F(IniExFile, HeaderWithoutKeysDisappearsWhenTheFileIsRewritten) {
@@ -184,8 +197,11 @@ TEST(IniExChange, ValueWithALineBreakCannotAddLines) {
     CIniEx ini;
     ini.ReadText("", true);
     ini.SetValue("LOG", "FILE_NAME", "/tmp/a\n[GENERAL]\nLANGUAGE=xx");
-    ini.SetValue("LOG", "FILE_NAME_BIN", "/tmp/b\r\nmore");
-    EXPECT_EQ(ini.ToText(), "[LOG]\r\nFILE_NAME=/tmp/a\r\nFILE_NAME_BIN=/tmp/b\r\n");
+    ini.SetValue("LOG", "FILE_NAME_BIN", "/tmp/b\rc");  // a lone CR breaks no line
+    EXPECT_EQ(ini.ToText(), "[LOG]\r\nFILE_NAME=/tmp/a\r\nFILE_NAME_BIN=/tmp/b\rc\r\n");
+    CIniEx reread;
+    reread.ReadText(ini.ToText(), true);
+    EXPECT_EQ(reread.GetValue("LOG", "FILE_NAME_BIN", ""), "/tmp/b\rc");
 }
 
 TEST(IniExChange, IntegersAndColoursAreWrittenInDecimal) {
