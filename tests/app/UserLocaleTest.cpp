@@ -13,6 +13,11 @@
 #include "display/StatusLine.h"
 #include "display/ValueText.h"
 
+// The C library's newlocale() does not free the list it makes of LOCPATH,
+// which these tests set to find the generated locale; the program never sets
+// LOCPATH. Only that allocation is exempted from the leak check.
+extern "C" const char* __lsan_default_suppressions() { return "leak:argz_add_sep\n"; }
+
 namespace koral {
 namespace {
 
