@@ -75,6 +75,10 @@ CSerialCore::~CSerialCore() { CloseDescriptor(); }
 void CSerialCore::CloseDescriptor()
 {
     if (m_hComm >= 0) {
+        // The exclusive mode belongs to the device, not to this descriptor:
+        // while anyone else keeps the device open (a pseudo-terminal's
+        // server does) it would outlive the close and lock everyone out.
+        ioctl(m_hComm, TIOCNXCL);
         ::close(m_hComm);
     }
     m_hComm = -1;

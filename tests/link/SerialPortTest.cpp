@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -161,6 +162,20 @@ TEST_F(SerialPortTest, ADeviceAnotherPortHoldsIsRefused)
     CSerialPort second;
     second.Configure(&sink, kPeerPort, "");
     EXPECT_FALSE(second.Open());
+}
+
+TEST_F(SerialPortTest, TheDeviceIsExclusiveOnlyWhileThePortHasItOpen)
+{
+    int exclusive = -1;
+    {
+        CSerialPort port;
+        port.Configure(&sink, kPeerPort, "");
+        ASSERT_TRUE(port.Open());
+        ASSERT_EQ(ioctl(peer.TerminalFd(), TIOCGEXCL, &exclusive), 0);
+        EXPECT_EQ(exclusive, 1);
+    }
+    ASSERT_EQ(ioctl(peer.TerminalFd(), TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0) << "others can open the device again";
 }
 
 TEST_F(SerialPortTest, EveryClosePausesAlsoWhenNothingWasOpen)
