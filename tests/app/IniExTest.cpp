@@ -304,53 +304,59 @@ TEST_F(IniExFile, FolderRemovedBeforeSavingIsReportedNotFatal) {
 }
 
 TEST_F(IniExFile, ReadOnlyFolderWithoutFile) {
-    if (!test::PermissionsApply()) GTEST_SKIP() << "the superuser may write anywhere";
-    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    CIniEx ini;
-    EXPECT_FALSE(ini.Open(Path(), true, true, true));
-    EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "");
-    ini.SetValue("GENERAL", "LANGUAGE", "pl");
-    EXPECT_FALSE(ini.Save());
-}
-
-TEST_F(IniExFile, ReadOnlyFolderKeepsTheOldFileWhole) {
-    if (!test::PermissionsApply()) GTEST_SKIP() << "the superuser may write anywhere";
-    const std::string original = "[GENERAL]\r\nLANGUAGE=en\r\n";
-    WriteFile(Path(), original);
-    fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
-    CIniEx ini;
-    Open(ini);
-    EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "en");
-    ini.SetValue("GENERAL", "LANGUAGE", "pl");
-    EXPECT_FALSE(ini.Save());
-    EXPECT_EQ(ReadFile(Path()), original);
-    EXPECT_EQ(FilesInFolder(), 1);
-}
-
-TEST_F(IniExFile, UnreadableFileGivesDefaultsAndIsNotReplaced) {
-    if (!test::PermissionsApply()) GTEST_SKIP() << "the superuser may read anything";
-    WriteFile(Path(), "[GENERAL]\r\nLANGUAGE=en\r\n");
-    fs::permissions(Path(), fs::perms::none);
-    {
+    test::AsOrdinaryUser(folder, [this] {
+        fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
         CIniEx ini;
         EXPECT_FALSE(ini.Open(Path(), true, true, true));
         EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "");
         ini.SetValue("GENERAL", "LANGUAGE", "pl");
-    }
-    fs::permissions(Path(), fs::perms::owner_read);
-    EXPECT_EQ(ReadFile(Path()), "[GENERAL]\r\nLANGUAGE=en\r\n");
+        EXPECT_FALSE(ini.Save());
+    });
+}
+
+TEST_F(IniExFile, ReadOnlyFolderKeepsTheOldFileWhole) {
+    const std::string original = "[GENERAL]\r\nLANGUAGE=en\r\n";
+    WriteFile(Path(), original);
+    test::AsOrdinaryUser(folder, [&] {
+        fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
+        {
+            CIniEx ini;
+            Open(ini);
+            EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "en");
+            ini.SetValue("GENERAL", "LANGUAGE", "pl");
+            EXPECT_FALSE(ini.Save());
+        }  // the save at the end fails the same way
+        EXPECT_EQ(ReadFile(Path()), original);
+        EXPECT_EQ(FilesInFolder(), 1);
+    });
+}
+
+TEST_F(IniExFile, UnreadableFileGivesDefaultsAndIsNotReplaced) {
+    WriteFile(Path(), "[GENERAL]\r\nLANGUAGE=en\r\n");
+    test::AsOrdinaryUser(folder, [this] {
+        fs::permissions(Path(), fs::perms::none);
+        {
+            CIniEx ini;
+            EXPECT_FALSE(ini.Open(Path(), true, true, true));
+            EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "");
+            ini.SetValue("GENERAL", "LANGUAGE", "pl");
+        }
+        fs::permissions(Path(), fs::perms::owner_read);
+        EXPECT_EQ(ReadFile(Path()), "[GENERAL]\r\nLANGUAGE=en\r\n");
+    });
 }
 
 TEST_F(IniExFile, ReadOnlyFileIsReadButNotReplaced) {
-    if (!test::PermissionsApply()) GTEST_SKIP() << "the superuser may write anything";
     WriteFile(Path(), "[GENERAL]\r\nLANGUAGE=en\r\n");
-    fs::permissions(Path(), fs::perms::owner_read);
-    CIniEx ini;
-    Open(ini);
-    EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "en");
-    ini.SetValue("GENERAL", "LANGUAGE", "pl");
-    EXPECT_FALSE(ini.Save());
-    EXPECT_EQ(ReadFile(Path()), "[GENERAL]\r\nLANGUAGE=en\r\n");
+    test::AsOrdinaryUser(folder, [this] {
+        fs::permissions(Path(), fs::perms::owner_read);
+        CIniEx ini;
+        Open(ini);
+        EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "en");
+        ini.SetValue("GENERAL", "LANGUAGE", "pl");
+        EXPECT_FALSE(ini.Save());
+        EXPECT_EQ(ReadFile(Path()), "[GENERAL]\r\nLANGUAGE=en\r\n");
+    });
 }
 
 TEST(IniExFolder, ProgramFolderIsTheTextBeforeTheLastSlash) {

@@ -4,8 +4,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
+
+#include <gtest/gtest.h>
 
 #include <unistd.h>
 
@@ -50,8 +53,27 @@ inline std::string ReadFile(const std::string& path) {
     return content.str();
 }
 
-// Permission checks do not hold for the superuser, so tests that need a
-// folder or file the program may not touch are skipped under it.
-inline bool PermissionsApply() { return ::geteuid() != 0; }
+// Runs `scenario` as a user that permission checks apply to. The superuser
+// passes every check, so under it the scenario runs in a child process that
+// has handed `folder` to the unprivileged user "nobody" and become that user;
+// the child's failures fail the test.
+inline void AsOrdinaryUser(const TempFolder& folder, const std::function<void()>& scenario) {
+    if (::geteuid() != 0) {
+        scenario();
+        return;
+    }
+    constexpr uid_t kNobody = 65534;
+    EXPECT_EXIT(
+        {
+            for (const auto& entry : std::filesystem::recursive_directory_iterator(folder.Path())) {
+                if (::chown(entry.path().c_str(), kNobody, kNobody) != 0) std::_Exit(3);
+            }
+            if (::chown(folder.Path().c_str(), kNobody, kNobody) != 0) std::_Exit(3);
+            if (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) std::_Exit(2);
+            scenario();
+            std::_Exit(testing::Test::HasFailure() ? 1 : 0);
+        },
+        testing::ExitedWithCode(0), "");
+}
 
 }  // namespace koral::test
