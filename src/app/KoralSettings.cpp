@@ -49,6 +49,20 @@ KoralSettings::KoralSettings() {
     for (Quantity q : kAllQuantities) m_rows[static_cast<std::size_t>(IndexOf(q))] = DefaultRowStyle(q);
 }
 
+void ApplyRowStyle(const RowStyle& style, CValueRow& row) {
+    row.m_backColor = style.background;
+    row.m_textColor = style.text;
+    row.SetValueFont(style.font);
+}
+
+RowStyle RowStyleOf(const CValueRow& row) {
+    RowStyle style;
+    style.background = row.m_backColor;
+    style.text = row.m_textColor;
+    style.font = row.ValueFont();
+    return style;
+}
+
 std::string LimitFaceName(std::string_view name) {
     if (name.size() <= kMaxFaceNameLength) return std::string(name);
     std::size_t length = kMaxFaceNameLength;

@@ -9,6 +9,7 @@
 #include "app/IniEx.h"
 #include "display/DisplayTypes.h"
 #include "display/Quantity.h"
+#include "display/ValueRow.h"
 
 namespace koral {
 
@@ -68,6 +69,13 @@ void StoreSettings(CIniEx& ini, const KoralSettings& settings, Size screen);
 // the screen's edge; then a left or top edge below -10 becomes 0 (the opposite
 // edge stays).
 Rect BringOntoScreen(Rect rect, Size screen);
+
+// The configured colours and value font given to a row at start-up; the row
+// must then be redrawn.
+void ApplyRowStyle(const RowStyle& style, CValueRow& row);
+// What a row's colours and value font are now (changed live by the colours
+// and fonts dialogs), to be written at exit.
+RowStyle RowStyleOf(const CValueRow& row);
 
 // Cuts a face name to 31 characters without splitting a UTF-8 character.
 std::string LimitFaceName(std::string_view name);

@@ -140,6 +140,23 @@ TEST(KoralSettings, FontValuesAreKeptToWhatAFontHolds) {
     EXPECT_EQ(cut, "xZażółć gęślą jaźń Za");  // no half of a two-byte letter
 }
 
+TEST(KoralSettings, RowStylesGoToTheRowsAndComeBack) {
+    KoralSettings s;
+    RowStyle& style = s.m_rows[static_cast<std::size_t>(IndexOf(Quantity::Pressure))];
+    style.font.lfFaceName = "DejaVu Serif";
+    style.font.lfHeight = 72;
+    CValueRow row;
+    ApplyRowStyle(style, row);
+    EXPECT_EQ(row.m_backColor, MakeRgb(164, 208, 255));
+    EXPECT_EQ(row.m_textColor, MakeRgb(0, 36, 72));
+    EXPECT_EQ(row.ValueFont().lfFaceName, "DejaVu Serif");
+    row.m_textColor = MakeRgb(255, 0, 0);  // the colours dialog changed it
+    const RowStyle back = RowStyleOf(row);
+    EXPECT_EQ(back.text, MakeRgb(255, 0, 0));
+    EXPECT_EQ(back.font, style.font);
+    EXPECT_EQ(back.background, style.background);
+}
+
 TEST(KoralSettings, LanguageIsReadOnItsOwn) {
     CIniEx ini;
     ini.ReadText("[general]\nlanguage=EN\n", true);
