@@ -3,6 +3,10 @@
 // frame gets nothing.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "PanelHarness.h"
 #include "protocol/KoralHex.h"
 #include "protocol/KoralRequest.h"
@@ -103,6 +107,30 @@ TEST(RequestFrames, ArbitraryBytesNeverCrashOrAnswer) {
     // Whatever was accepted was a valid frame and got exactly one line.
     const std::string out = panel.TakeOutput();
     EXPECT_EQ(static_cast<size_t>(std::count(out.begin(), out.end(), '\n')), panel.RequestLog().size());
+}
+
+}  // namespace
+}  // namespace koral::sim::test
+
+namespace koral::sim::test {
+namespace {
+
+// The reply fuzzer's seeds come from panelsim-reply-seeds: each is a request
+// code byte and a reply line the decoder accepts (declined ones are named so).
+TEST(ReplyFuzzSeeds, AreRepliesTheDecoderAccepts) {
+    size_t seen = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(KORAL_REPLY_CORPUS)) {
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        ASSERT_GE(bytes.size(), 3u) << entry.path();
+        CKoralDecoder decoder;
+        const int request = static_cast<unsigned char>(bytes[0]);
+        const int expected = entry.path().filename().string().find("declined") == std::string::npos ? 1 : 0;
+        EXPECT_EQ(decoder.DecodeReply(bytes.data() + 1, static_cast<int>(bytes.size() - 1), request), expected)
+            << entry.path();
+        ++seen;
+    }
+    EXPECT_GE(seen, 60u);
 }
 
 }  // namespace
