@@ -31,7 +31,8 @@ enum class SettingsExchange : int {
 
 constexpr std::size_t kExchangeCount = 16;
 
-enum class MessageIcon : int { Warning, Information };
+// Icons of message boxes (the windows also use Question and Stop).
+enum class MessageIcon : int { Warning, Information, Question, Stop, None };
 
 struct ExchangeRow {
     SettingsExchange exchange;

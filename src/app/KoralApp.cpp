@@ -1,0 +1,100 @@
+#include "app/KoralApp.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QTranslator>
+
+#include "app/CommandLineInfoEx.h"
+#include "app/FirstView.h"
+#include "app/IniEx.h"
+#include "app/KoralSettings.h"
+#include "app/Language.h"
+#include "app/UserLocale.h"
+#include "link/ComDlg.h"
+#include "resources/UiText.h"
+
+namespace koral {
+namespace {
+
+std::string ProgramDir(const KoralAppOptions& options) {
+    if (!options.programDir.empty()) return options.programDir;
+    return QCoreApplication::applicationDirPath().toStdString();
+}
+
+Size ScreenSize() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen == nullptr) return Size{1920, 1080};
+    const QRect r = screen->geometry();
+    return Size{r.width(), r.height()};
+}
+
+}  // namespace
+
+int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
+    // Numbers and dates follow the user's locale from here on.
+    const LocaleSelection locale = SelectUserLocale();
+
+    const std::string dir = ProgramDir(options);
+    CIniEx ini;
+    const bool configOpened = ini.Open(dir + "/" + kConfigFileName, false, true, true);
+    m_language = configOpened ? LoadLanguage(ini) : std::string();
+
+    LanguageDialog firstView = options.firstLanguageDialog;
+    if (!firstView) {
+        firstView = [](int initial) {
+            SFirstView dialog;
+            dialog.m_choice = initial;
+            dialog.exec();
+            return dialog.m_choice;
+        };
+    }
+    m_language = SettleStartupLanguage(m_language, firstView);
+
+    QTranslator translator;
+    m_translationLoaded = false;
+    if (WantsEnglish(m_language)) {
+        const QString file = QString::fromStdString(dir + "/" + TranslationFileName(m_language));
+        m_translationLoaded = translator.load(file) && QCoreApplication::installTranslator(&translator);
+    }
+    SetUiLanguage(EffectiveLanguage(m_language, m_translationLoaded));
+
+    KoralSettings settings;
+    LoadSettings(ini, settings);
+    settings.m_language = m_language;
+
+    KoralDlgServices services = std::move(options.services);
+    if (!services.runPortDialog) services.runPortDialog = CComDlg::Run;
+    if (!services.runLanguageDialog) services.runLanguageDialog = SFirstView::Run;
+    if (!services.decimalPoint) {
+        const std::string point = locale.decimalPoint.empty() ? std::string(".") : locale.decimalPoint;
+        services.decimalPoint = [point] { return point; };
+    }
+
+    int exitCode = 0;
+    {
+        CKoralDlg window(settings, std::move(services));
+
+        CCommandLineInfoEx commandLine;
+        ParseCommandLine(argc, argv, commandLine);
+        m_memDump = commandLine.m_memDump;
+        window.Engine().SetMemoryDumpOption(m_memDump != 0);
+
+        window.Initialize();
+        if (options.onShown) {
+            QTimer::singleShot(0, &window, [&window, &options] { options.onShown(window); });
+        }
+        window.exec();
+        window.Finish();  // deletes the port
+        // The language command may have changed the stored language.
+        m_language = settings.m_language;
+    }
+
+    StoreSettings(ini, settings, ScreenSize());
+    if (configOpened && !ini.Save()) exitCode = 1;
+    QCoreApplication::removeTranslator(&translator);
+    return exitCode;
+}
+
+}  // namespace koral

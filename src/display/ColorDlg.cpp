@@ -1,0 +1,96 @@
+#include "display/ColorDlg.h"
+
+#include <QColorDialog>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "display/ColorStatic.h"
+#include "resources/UiText.h"
+
+namespace koral {
+namespace {
+
+// Row labels in the dialog's order (temperature 1, temperature 2, humidity,
+// dew point, pressure, vapour), with the swatch ids of the dialog resource.
+struct SwatchRow {
+    Quantity quantity;
+    const char* label;
+    int backgroundId;
+    int textId;
+};
+constexpr SwatchRow kSwatchRows[] = {
+    {Quantity::Temp1, "Temperatura 1", 1040, 1046}, {Quantity::Temp2, "Temperatura 2", 1041, 1047},
+    {Quantity::Humidity, "Wilg. względna", 1042, 1048}, {Quantity::DewPoint, "Punkt rosy", 1043, 1049},
+    {Quantity::Pressure, "Ciśnienie", 1044, 1050}, {Quantity::Vapour, "Zaw. pary wodnej", 1045, 1051},
+};
+
+}  // namespace
+
+CColorRect::CColorRect(QWidget* parent) : QWidget(parent), m_color(MakeRgb(128, 128, 128)) {
+    setMinimumSize(48, 20);
+    setCursor(Qt::PointingHandCursor);
+}
+
+void CColorRect::paintEvent(QPaintEvent*) {
+    QPainter(this).fillRect(rect(), QColor(RedOf(m_color), GreenOf(m_color), BlueOf(m_color)));
+}
+
+void CColorRect::mousePressEvent(QMouseEvent*) { emit clicked(); }
+
+std::optional<ColorRef> CColorDlg::StandardColorChooser(QWidget* parent, ColorRef initial) {
+    const QColor chosen = QColorDialog::getColor(QColor(RedOf(initial), GreenOf(initial), BlueOf(initial)), parent);
+    if (!chosen.isValid()) return std::nullopt;
+    return MakeRgb(chosen.red(), chosen.green(), chosen.blue());
+}
+
+CColorDlg::CColorDlg(const RowWidgets& rows, QWidget* parent, ColorChooser chooser)
+    : QDialog(parent), m_rows(rows), m_chooser(chooser ? std::move(chooser) : StandardColorChooser) {
+    setWindowTitle(TrDialog("Kolory"));
+    auto* grid = new QGridLayout;
+    grid->addWidget(new QLabel(TrDialog("Tło")), 0, 1, Qt::AlignCenter);
+    grid->addWidget(new QLabel(TrDialog("Tekst")), 0, 2, Qt::AlignCenter);
+    int line = 1;
+    for (const SwatchRow& r : kSwatchRows) {
+        const auto index = static_cast<std::size_t>(IndexOf(r.quantity));
+        grid->addWidget(new QLabel(TrDialog(r.label)), line, 0);
+        for (bool text : {false, true}) {
+            auto* swatch = new CColorRect(this);
+            swatch->setObjectName(QString::number(text ? r.textId : r.backgroundId));
+            const CValueRow& row = m_rows[index]->Row();
+            swatch->m_color = text ? row.m_textColor : row.m_backColor;
+            (text ? m_text : m_background)[index] = swatch;
+            const Quantity q = r.quantity;
+            connect(swatch, &CColorRect::clicked, this, [this, q, text] { OnSwatchClicked(q, text); });
+            grid->addWidget(swatch, line, text ? 2 : 1);
+        }
+        ++line;
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    buttons->button(QDialogButtonBox::Cancel)->setText(TrDialog("Anuluj"));
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(buttons);
+}
+
+CColorRect* CColorDlg::Swatch(Quantity q, bool text) const {
+    return (text ? m_text : m_background)[static_cast<std::size_t>(IndexOf(q))];
+}
+
+void CColorDlg::OnSwatchClicked(Quantity q, bool text) {
+    CColorStatic* widget = m_rows[static_cast<std::size_t>(IndexOf(q))];
+    CValueRow& row = widget->Row();
+    ColorRef& colour = text ? row.m_textColor : row.m_backColor;
+    if (const auto chosen = m_chooser(this, colour)) colour = *chosen;
+    widget->Refresh();
+    CColorRect* swatch = Swatch(q, text);
+    swatch->m_color = colour;
+    swatch->update();
+}
+
+}  // namespace koral

@@ -1,0 +1,53 @@
+// One value row of the main window: a caption band at the top and, below it,
+// the value with its unit in large type, "???" without a value, blinking when
+// the value is in error. Paints from the row state the live display keeps;
+// Qt widgets paint double-buffered, so a row never flickers.
+#pragma once
+
+#include <QFont>
+#include <QTimer>
+#include <QWidget>
+
+#include "display/ValueRow.h"
+
+namespace koral {
+
+class CColorStatic : public QWidget {
+    Q_OBJECT
+public:
+    CColorStatic(CValueRow& row, QWidget* parent = nullptr);
+
+    // The row state changed: repaint at once and run the blink timer exactly
+    // while the row blinks.
+    void Refresh();
+    // The decimal separator of the user's locale.
+    void SetDecimalPoint(QString decimalPoint) { m_decimalPoint = std::move(decimalPoint); }
+    // The row's value font changed.
+    void ApplyValueFont();
+
+    CValueRow& Row() { return m_row; }
+    const CValueRow& Row() const { return m_row; }
+    // What the value area shows now ("" in the hidden blink phase).
+    QString ValueAreaText() const;
+    bool BlinkTimerRunning() const { return m_blinkTimer.isActive(); }
+
+    static QFont FontOf(const LogFont& font);
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    void OnBlinkTimer();
+
+    CValueRow& m_row;
+    QString m_decimalPoint = QStringLiteral(".");
+    QFont m_captionFont;
+    QFont m_valueFont;
+    QTimer m_blinkTimer;  // id 1052 of the row, 500 ms
+};
+
+}  // namespace koral

@@ -1,0 +1,43 @@
+// "Czcionki": a preview "0123456789." per value row in the row's value font.
+// A click opens the font chooser; the choice goes to the row and its preview
+// at once. The main window restores the fonts from before the dialog when it
+// does not end with OK. The caption band keeps its font.
+#pragma once
+
+#include <QDialog>
+#include <array>
+#include <functional>
+#include <optional>
+
+#include "display/DisplayTypes.h"
+#include "display/Quantity.h"
+
+class QLabel;
+
+namespace koral {
+
+class CColorStatic;
+
+class CFontDlg : public QDialog {
+    Q_OBJECT
+public:
+    using RowWidgets = std::array<CColorStatic*, kQuantityCount>;
+    using FontChooser = std::function<std::optional<LogFont>(QWidget* parent, const LogFont& initial)>;
+
+    CFontDlg(const RowWidgets& rows, QWidget* parent = nullptr, FontChooser chooser = {});
+
+    QLabel* Preview(Quantity q) const { return m_previews[static_cast<std::size_t>(IndexOf(q))]; }
+    void OnPreviewClicked(Quantity q);
+
+    static std::optional<LogFont> StandardFontChooser(QWidget* parent, const LogFont& initial);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    RowWidgets m_rows;
+    FontChooser m_chooser;
+    std::array<QLabel*, kQuantityCount> m_previews{};
+};
+
+}  // namespace koral

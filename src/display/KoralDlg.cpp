@@ -1,0 +1,450 @@
+#include "display/KoralDlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <QWindow>
+
+#include "display/ColorDlg.h"
+#include "display/ColorStatic.h"
+#include "display/FontDlg.h"
+#include "display/PortByteEvent.h"
+#include "display/RowLayout.h"
+#include "display/WindowTimers.h"
+#include "link/SerialPort.h"
+#include "link/USBPort.h"
+#include "resources/MenuTable.h"
+#include "resources/UiText.h"
+#include "app/Language.h"
+
+namespace koral {
+
+// The client area below the menu bar: its size events lay out the rows.
+class CClientArea : public QWidget {
+public:
+    explicit CClientArea(CKoralDlg& owner) : QWidget(&owner), m_owner(owner) {}
+
+protected:
+    void resizeEvent(QResizeEvent*) override;
+
+private:
+    CKoralDlg& m_owner;
+};
+
+namespace {
+
+// Commands whose windows exist; the others stay grey whatever the panel's version.
+bool CommandBuilt(int command) {
+    switch (command) {
+        case ID_CLOSE:
+        case ID_COLOURS:
+        case ID_FONTS:
+        case ID_ALWAYS_ON_TOP:
+        case ID_SERIAL_PORT:
+        case ID_LANGUAGE: return true;
+        default: return false;
+    }
+}
+
+Size ToSize(const QSize& s) { return Size{s.width(), s.height()}; }
+
+}  // namespace
+
+void CClientArea::resizeEvent(QResizeEvent*) {
+    m_owner.OnSizeEvent(m_owner.isMaximized() ? SizeEventType::Maximized : SizeEventType::Restored,
+                        Size{width(), height()});
+}
+
+CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget* parent)
+    : QDialog(parent),
+      m_settings(settings),
+      m_services(std::move(services)),
+      m_engine(m_panel, *this),
+      m_display(m_panel, *this) {
+    m_messages = m_services.messages;
+    if (m_messages == nullptr) {
+        m_ownMessages = std::make_unique<CMessageBoxService>();
+        m_messages = m_ownMessages.get();
+    }
+    m_timers = m_services.timers;
+    if (m_timers == nullptr) {
+        m_ownTimers = std::make_unique<CWindowTimers>();
+        m_timers = m_ownTimers.get();
+    }
+    m_timers->SetExpiryHandler([this](int id) { OnTimer(id); });
+    if (!m_services.makePort) {
+        m_services.makePort = [](int kind) -> std::unique_ptr<CCommPort> {
+            if (kind == kPortKindUsb) return std::make_unique<CUSBPort>();
+            return std::make_unique<CSerialPort>();
+        };
+    }
+
+    setWindowTitle(QStringLiteral("Koral"));
+    setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setSizeGripEnabled(true);
+    m_portKind = settings.m_portKind;
+    m_portNumber = settings.m_portNumber;
+    m_portSerial = settings.m_portSerial;
+    m_topMost = settings.m_topMost;
+    m_placement.m_windowRect = settings.m_windowRect;
+
+    BuildMenus();
+    BuildControls();
+    m_display.SetLanguage(CurrentUiLanguage());
+    m_windowCreated = true;
+}
+
+CKoralDlg::~CKoralDlg() {
+    // The port goes first: its reader must not post into a window being torn down.
+    m_pPort.reset();
+    m_timers->SetExpiryHandler(nullptr);
+}
+
+void CKoralDlg::BuildMenus() {
+    m_menuBar = new QMenuBar(this);
+    std::vector<QMenu*> menus;
+    for (const MenuTitle& title : MenuTitles()) menus.push_back(m_menuBar->addMenu(TrMenu(title.polish, title.english)));
+    for (const MenuEntry& entry : MenuEntries()) {
+        QAction* action = menus[static_cast<std::size_t>(entry.menu)]->addAction(TrMenu(entry.polish, entry.english));
+        const int command = entry.command;
+        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        action->setEnabled(CommandBuilt(command));
+        m_actions[command] = action;
+    }
+    m_actions[ID_ALWAYS_ON_TOP]->setCheckable(true);
+    // No window menu on this platform: the about item goes under "Pomoc".
+    if (!Tr(IDS_ABOUT_MENU).isEmpty() && !menus.empty()) {
+        menus.back()->addSeparator();
+        QAction* about = menus.back()->addAction(Tr(IDS_ABOUT_MENU));
+        about->setEnabled(CommandBuilt(ID_SYSTEM_ABOUT));
+        m_actions[ID_SYSTEM_ABOUT] = about;
+    }
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(m_menuBar);
+}
+
+void CKoralDlg::BuildControls() {
+    m_client = new CClientArea(*this);
+    layout()->addWidget(m_client);
+    m_statusField = new QLineEdit(m_client);
+    m_statusField->setReadOnly(true);
+    m_clockField = new QLineEdit(m_client);
+    m_clockField->setReadOnly(true);
+    m_clockField->setAlignment(Qt::AlignCenter);
+    for (Quantity q : kAllQuantities) {
+        auto* row = new CColorStatic(m_display.Row(q), m_client);
+        m_rowWidgets[static_cast<std::size_t>(IndexOf(q))] = row;
+    }
+}
+
+QAction* CKoralDlg::Action(int command) const {
+    const auto it = m_actions.find(command);
+    return it == m_actions.end() ? nullptr : it->second;
+}
+
+QString CKoralDlg::StatusText() const { return m_statusField->text(); }
+QString CKoralDlg::ClockText() const { return m_clockField->text(); }
+
+void CKoralDlg::Initialize() {
+    setWindowIcon(QApplication::windowIcon());
+    OpenRememberedPort();
+    EnableCommand(kRecordingCommand, false);
+    m_statusHeight = m_statusField->sizeHint().height();
+
+    m_display.SetDecimalPoint(CurrentDecimalPointForRows());
+    m_display.ConfigureRows(CurrentUiLanguage());
+    ApplyRowStyles();
+
+    m_placement.FinishInitializing();
+    const Rect& r = m_placement.m_windowRect;
+    setGeometry(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
+    OnSizeEvent(SizeEventType::Restored, ToSize(m_client->size()));
+
+    m_display.UpdateDisplay(false);
+    m_topMost = !m_topMost;
+    OnAlwaysOnTop();
+    m_engine.Start();
+}
+
+std::string CKoralDlg::CurrentDecimalPointForRows() const {
+    return m_services.decimalPoint ? m_services.decimalPoint() : std::string(".");
+}
+
+void CKoralDlg::ApplyRowStyles() {
+    for (Quantity q : kAllQuantities) {
+        CValueRow& row = m_display.Row(q);
+        const RowStyle& style = m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))];
+        row.m_backColor = style.background;
+        row.m_textColor = style.text;
+        row.SetValueFont(style.font);
+        CColorStatic* widget = RowWidget(q);
+        widget->SetDecimalPoint(QString::fromStdString(CurrentDecimalPointForRows()));
+        widget->ApplyValueFont();
+    }
+}
+
+void CKoralDlg::Finish() {
+    m_pPort.reset();
+    m_settings.m_portKind = m_portKind;
+    m_settings.m_portNumber = m_portNumber;
+    m_settings.m_portSerial = m_portSerial;
+    m_settings.m_topMost = m_topMost;
+    m_settings.m_windowRect = m_placement.m_windowRect;
+    for (Quantity q : kAllQuantities) {
+        const CValueRow& row = m_display.Row(q);
+        RowStyle& style = m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))];
+        style.background = row.m_backColor;
+        style.text = row.m_textColor;
+        style.font = row.ValueFont();
+    }
+}
+
+// ---- bytes and timers ----
+
+void CKoralDlg::PostByte(std::uint8_t b) { QCoreApplication::postEvent(this, new CPortByteEvent(b)); }
+
+bool CKoralDlg::event(QEvent* e) {
+    if (e->type() == CPortByteEvent::kType) {
+        m_engine.OnByte(static_cast<CPortByteEvent*>(e)->Byte());
+        return true;
+    }
+    return QDialog::event(e);
+}
+
+void CKoralDlg::OnTimer(int id) {
+    if (m_engine.OnTimer(id)) return;
+    if (id == kSettleTimerId) {
+        m_display.OnSettleTimer();
+    } else if (id == kPortRetryTimerId) {
+        m_timers->Stop(kPortRetryTimerId);
+        OnPortCommand();
+    }
+}
+
+void CKoralDlg::WriteFrame(std::string_view frame) {
+    if (m_pPort) m_pPort->Write(frame);
+}
+
+void CKoralDlg::StartTimer(int id, int periodMs) { m_timers->Start(id, periodMs); }
+void CKoralDlg::StopTimer(int id) { m_timers->Stop(id); }
+void CKoralDlg::UpdateDisplay(bool dataValid) { m_display.UpdateDisplay(dataValid); }
+void CKoralDlg::LoadFromPanel(SettingsExchange) {}
+
+void CKoralDlg::ShowText(const QString& text, MessageIcon icon) { m_messages->Show(this, text, MessageButtons::Ok, icon); }
+void CKoralDlg::ShowMessage(int stringId, MessageIcon icon) { ShowText(Tr(stringId), icon); }
+void CKoralDlg::ReportDdeFailure() { ShowMessage(IDS_DDE_INIT_FAILED, MessageIcon::Stop); }
+
+// ---- the live display's host ----
+
+void CKoralDlg::StartSettleTimer() { m_timers->Start(kSettleTimerId, kSettlePeriodMs, true); }
+void CKoralDlg::StopSettleTimer() { m_timers->Stop(kSettleTimerId); }
+
+void CKoralDlg::EnableCommand(int command, bool enabled) {
+    if (QAction* action = Action(command)) action->setEnabled(enabled && CommandBuilt(command));
+}
+
+void CKoralDlg::ShowRow(Quantity row, bool shown) { RowWidget(row)->setVisible(shown); }
+
+void CKoralDlg::RearrangeRows() { OnSizeEvent(m_placement.RememberedType(), m_placement.RememberedSize()); }
+
+void CKoralDlg::RowChanged(Quantity row) { RowWidget(row)->Refresh(); }
+
+void CKoralDlg::SetStatusField(const std::string& text) {
+    m_statusField->setText(QString::fromStdString(text));
+    m_statusField->setCursorPosition(0);
+    RowWidget(Quantity::Temp1)->setFocus();
+}
+
+void CKoralDlg::SetClockField(const std::string& text) { m_clockField->setText(QString::fromStdString(text)); }
+
+SystemTime CKoralDlg::LocalTime() const { return m_services.localTime ? m_services.localTime() : LocalSystemTime(); }
+
+// ---- layout and placement ----
+
+void CKoralDlg::OnSizeEvent(SizeEventType type, Size client) {
+    if (!m_placement.OnSize(type, client, WindowRect())) return;
+    const int frame = std::clamp(style()->pixelMetric(QStyle::PM_DefaultFrameWidth), kMinFrameWidth, kMaxFrameWidth);
+    const MainWindowLayout layout = ComputeLayout(client, m_statusHeight, frame, m_display.CurrentArrangement());
+    auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.left, r.top, r.Width(), r.Height()); };
+    place(m_statusField, layout.status);
+    place(m_clockField, layout.clock);
+    for (Quantity q : kAllQuantities) {
+        if (const auto& r = layout.RowOf(q)) {
+            place(RowWidget(q), *r);
+            RowWidget(q)->Refresh();
+        }
+    }
+}
+
+Rect CKoralDlg::WindowRect() const {
+    const QRect g = geometry();
+    return Rect{g.left(), g.top(), g.left() + g.width(), g.top() + g.height()};
+}
+
+SizeEventType CKoralDlg::CurrentSizeType() const {
+    if (isMinimized()) return SizeEventType::Minimized;
+    return isMaximized() ? SizeEventType::Maximized : SizeEventType::Restored;
+}
+
+void CKoralDlg::resizeEvent(QResizeEvent* e) {
+    QDialog::resizeEvent(e);
+    if (CurrentSizeType() == SizeEventType::Restored && !m_placement.IsInitializing()) {
+        m_placement.OnMove(WindowRect(), SizeEventType::Restored);
+    }
+}
+
+void CKoralDlg::moveEvent(QMoveEvent* e) {
+    QDialog::moveEvent(e);
+    if (!m_placement.IsInitializing()) m_placement.OnMove(WindowRect(), CurrentSizeType());
+}
+
+void CKoralDlg::changeEvent(QEvent* e) {
+    QDialog::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange && m_client != nullptr) {
+        OnSizeEvent(CurrentSizeType(), ToSize(m_client->size()));
+    }
+}
+
+// Enter and Escape never close the program: the focus goes to the window.
+void CKoralDlg::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Escape) {
+        setFocus();
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void CKoralDlg::closeEvent(QCloseEvent* e) {
+    QDialog::closeEvent(e);
+}
+
+// ---- commands ----
+
+void CKoralDlg::OnCommand(int command) {
+    switch (command) {
+        case ID_CLOSE: accept(); break;
+        case ID_ALWAYS_ON_TOP: OnAlwaysOnTop(); break;
+        case ID_SERIAL_PORT: OnPortCommand(); break;
+        case ID_COLOURS: OnColours(); break;
+        case ID_FONTS: OnFonts(); break;
+        case ID_LANGUAGE: OnLanguage(); break;
+        default: break;
+    }
+}
+
+void CKoralDlg::OnAlwaysOnTop() {
+    m_topMost = !m_topMost;
+    if (QWindow* handle = windowHandle()) {
+        handle->setFlag(Qt::WindowStaysOnTopHint, m_topMost);
+    } else {
+        setWindowFlag(Qt::WindowStaysOnTopHint, m_topMost);
+    }
+    if (QAction* action = Action(ID_ALWAYS_ON_TOP)) action->setChecked(m_topMost);
+}
+
+void CKoralDlg::OnColours() {
+    std::array<std::pair<ColorRef, ColorRef>, kQuantityCount> saved;
+    for (Quantity q : kAllQuantities) {
+        const CValueRow& row = m_display.Row(q);
+        saved[static_cast<std::size_t>(IndexOf(q))] = {row.m_backColor, row.m_textColor};
+    }
+    CColorDlg dialog(m_rowWidgets, this);
+    if (dialog.exec() == QDialog::Accepted) return;
+    for (Quantity q : kAllQuantities) {
+        CValueRow& row = m_display.Row(q);
+        std::tie(row.m_backColor, row.m_textColor) = saved[static_cast<std::size_t>(IndexOf(q))];
+        RowWidget(q)->Refresh();
+    }
+}
+
+void CKoralDlg::OnFonts() {
+    std::array<LogFont, kQuantityCount> saved;
+    for (Quantity q : kAllQuantities) saved[static_cast<std::size_t>(IndexOf(q))] = m_display.Row(q).ValueFont();
+    CFontDlg dialog(m_rowWidgets, this);
+    if (dialog.exec() == QDialog::Accepted) return;
+    for (Quantity q : kAllQuantities) {
+        m_display.Row(q).SetValueFont(saved[static_cast<std::size_t>(IndexOf(q))]);
+        RowWidget(q)->ApplyValueFont();
+    }
+}
+
+void CKoralDlg::OnLanguage() {
+    if (!m_services.runLanguageDialog) return;
+    const int initial = LanguageCommandInitialChoice(m_settings.m_language);
+    const std::optional<int> choice = m_services.runLanguageDialog(this, initial);
+    m_settings.m_language = LanguageAfterCommand(m_settings.m_language, choice.has_value(), choice.value_or(initial));
+}
+
+// ---- the port ----
+
+PortChoice CKoralDlg::CurrentPortChoice() const {
+    if (!m_pPort) return PortChoice{kPortKindNone, 0, {}};
+    return PortChoice{m_pPort->m_kind, m_pPort->m_portNumber, m_pPort->m_serialNumber};
+}
+
+void CKoralDlg::OnPortCommand() {
+    if (!isVisible()) {
+        m_timers->Start(kPortRetryTimerId, kPortRetryPeriodMs);
+        return;
+    }
+    if (!m_services.runPortDialog) return;
+    const PortChoice preset = CurrentPortChoice();
+    const std::optional<PortChoice> chosen = m_services.runPortDialog(this, preset);
+    if (!chosen) return;
+    const PortChoice old = m_pPort ? preset : PortChoice{kPortKindCom, 0, {}};
+    if (ChoiceUnchanged(old, *chosen)) return;
+
+    m_display.EnterNotConnected();
+    m_pPort.reset();
+    m_portKind = chosen->kind;
+    m_portNumber = chosen->number;
+    m_portSerial = chosen->serial;
+    if (m_portKind == kPortKindCom) {
+        if (!OpenSerialPort()) OnPortCommand();
+    } else {
+        OpenUsbPort();
+    }
+}
+
+bool CKoralDlg::OpenSerialPort() {
+    auto port = m_services.makePort(kPortKindCom);
+    port->Configure(this, m_portNumber, m_portSerial);
+    if (!port->Open()) {
+        port.reset();
+        ShowText(TrArg(IDS_CANNOT_OPEN_PORT, m_portNumber), MessageIcon::Warning);
+        m_portNumber = 0;
+        return false;
+    }
+    port->Start();
+    m_pPort = std::move(port);
+    return true;
+}
+
+void CKoralDlg::OpenUsbPort() {
+    auto port = m_services.makePort(kPortKindUsb);
+    port->Configure(this, m_portNumber, m_portSerial);
+    port->Start();
+    m_pPort = std::move(port);
+}
+
+void CKoralDlg::OpenRememberedPort() {
+    if (m_portKind == kPortKindCom && m_portNumber > 0) {
+        if (!OpenSerialPort()) OnPortCommand();
+    } else if (m_portKind == kPortKindUsb) {
+        OpenUsbPort();
+    } else {
+        OnPortCommand();
+    }
+}
+
+}  // namespace koral

@@ -1,0 +1,38 @@
+#include "display/MessageService.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace koral {
+
+MessageAnswer CMessageBoxService::Show(QWidget* parent, const QString& text, MessageButtons buttons, MessageIcon icon) {
+    QMessageBox box(parent);
+    box.setWindowTitle(QStringLiteral("Koral"));
+    box.setText(text);
+    switch (icon) {
+        case MessageIcon::Warning: box.setIcon(QMessageBox::Warning); break;
+        case MessageIcon::Information: box.setIcon(QMessageBox::Information); break;
+        case MessageIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
+        case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    if (buttons == MessageButtons::YesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
+    }
+    box.setStandardButtons(QMessageBox::Ok);
+    box.exec();
+    return MessageAnswer::Ok;
+}
+
+MessageAnswer CScriptedMessageService::Show(QWidget*, const QString& text, MessageButtons buttons, MessageIcon icon) {
+    shown.push_back({text, buttons, icon});
+    MessageAnswer answer = buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    if (!answers.empty()) {
+        answer = answers.front();
+        answers.pop_front();
+    }
+    return answer;
+}
+
+}  // namespace koral

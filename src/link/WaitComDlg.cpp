@@ -1,0 +1,60 @@
+#include "link/WaitComDlg.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "link/ComPortEnumerator.h"
+#include "link/USBPort.h"
+#include "resources/UiText.h"
+
+namespace koral {
+
+CWaitComDlg::CWaitComDlg(Worker worker, QWidget* parent) : QDialog(parent), m_work(std::move(worker)) {
+    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(TrDialog("Proszę czekać"), this), 0, Qt::AlignCenter);
+    auto* cancel = new QPushButton(TrDialog("Anuluj"), this);
+    cancel->setObjectName(QStringLiteral("1028"));
+    // The searches cannot be interrupted; the button only asks the worker to stop.
+    connect(cancel, &QPushButton::clicked, this, [this] { m_stop = true; });
+    layout->addWidget(cancel, 0, Qt::AlignCenter);
+}
+
+CWaitComDlg::~CWaitComDlg() {
+    m_stop = true;
+    JoinWorker();
+}
+
+void CWaitComDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_started) return;
+    m_started = true;
+    m_thread = std::thread([this] {
+        PortLists found = m_work ? m_work() : PortLists{};
+        // The lists are written by the worker alone; the window reads them
+        // only after joining it.
+        m_lists = std::move(found);
+        QMetaObject::invokeMethod(this, "accept", Qt::QueuedConnection);
+    });
+}
+
+// Esc and the close box do not end the dialog while the worker runs: the
+// search ends it.
+void CWaitComDlg::reject() { m_stop = true; }
+
+void CWaitComDlg::JoinWorker() {
+    if (m_thread.joinable()) m_thread.join();
+}
+
+PortLists CWaitComDlg::SearchSystem() {
+    PortLists lists;
+    for (const ComPortInfo& port : EnumerateComPorts()) lists.com.push_back(FormatComEntry(port));
+    CUSBPort usb;  // released with the library when the search ends
+    usb.ListSerialNumbers(lists.usb);
+    return lists;
+}
+
+}  // namespace koral

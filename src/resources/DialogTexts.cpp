@@ -1,0 +1,42 @@
+#include "resources/DialogTexts.h"
+
+#include <array>
+
+namespace koral {
+namespace {
+
+constexpr std::array<DialogText, 20> kDialogTexts = {{
+    {"Kolory", "Colours"},
+    {"Czcionki", "Fonts"},
+    {"Tło", "Background"},
+    {"Tekst", "Text"},
+    {"Temperatura 1", "Temperature 1"},
+    {"Temperatura 2", "Temperature 2"},
+    {"Wilg. względna", "Rel. humidity"},
+    {"Ciśnienie", "Pressure"},
+    {"Punkt rosy", "Dew point"},
+    {"Zaw. pary wodnej", "Water vapour"},
+    {"Anuluj", "Cancel"},
+    {"Porty", "Ports"},
+    {"Opcjonalnie numer seryjny", "Optional serial number"},
+    {"Odśwież listę portów", "Refresh the port list"},
+    {"Proszę czekać", "Please wait"},
+    {"Polski", "Polski"},
+    {"English", "English"},
+    {"OK", "OK"},
+    {"Koral", "Koral"},
+    {"Język", "Language"},
+}};
+
+}  // namespace
+
+std::span<const DialogText> AllDialogTexts() { return kDialogTexts; }
+
+std::string_view EnglishDialogText(std::string_view polish) {
+    for (const DialogText& text : kDialogTexts) {
+        if (text.polish == polish) return text.english;
+    }
+    return {};
+}
+
+}  // namespace koral
