@@ -1,10 +1,59 @@
 // The koral program.
+//
+// Two environment variables serve scripted runs (the benchmark, the run
+// script's self-check); a user never needs them:
+//   KORAL_EXIT_AFTER_MS  closes the main window this long after it appeared;
+//   KORAL_REPORT=1       prints, on stdout, the time from start to the first
+//                        shown window and, at exit, the status line and the
+//                        text of every value row.
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 #include "app/KoralApp.h"
+#include "display/ColorStatic.h"
+
+namespace {
+
+int EnvMs(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr ? std::atoi(value) : 0;
+}
+
+void PrintRows(koral::CKoralDlg& window) {
+    std::printf("status: %s\n", window.StatusText().toUtf8().constData());
+    std::printf("clock: %s\n", window.ClockText().toUtf8().constData());
+    for (koral::Quantity q : koral::kAllQuantities) {
+        koral::CColorStatic* row = window.RowWidget(q);
+        std::printf("row %s: %s%s\n", std::string(koral::InfoOf(q).configName).c_str(),
+                    row->isVisible() ? "" : "(hidden) ", window.Display().RowText(q).c_str());
+    }
+    std::fflush(stdout);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    QElapsedTimer sinceStart;
+    sinceStart.start();
     QApplication application(argc, argv);
+
+    koral::KoralAppOptions options;
+    const int exitAfterMs = EnvMs("KORAL_EXIT_AFTER_MS");
+    const bool report = std::getenv("KORAL_REPORT") != nullptr;
+    if (exitAfterMs > 0 || report) {
+        options.onShown = [&sinceStart, exitAfterMs, report](koral::CKoralDlg& window) {
+            if (report) std::printf("window shown after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
+            if (exitAfterMs > 0) {
+                QTimer::singleShot(exitAfterMs, &window, [&window, report] {
+                    if (report) PrintRows(window);
+                    window.accept();
+                });
+            }
+        };
+    }
     koral::CKoralApp app;
-    return app.Run(argc, argv);
+    return app.Run(argc, argv, std::move(options));
 }
