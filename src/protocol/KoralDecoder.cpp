@@ -9,8 +9,10 @@
 namespace koral {
 namespace {
 
-// Rounding rule on a value in hundredths: the display cuts to tenths, so a
-// hundredths digit of 5 or more is carried into the tenths here.
+// Rounding rule on a value in hundredths: the display cuts temperatures to
+// tenths, so a hundredths digit of 5 or more is carried into the tenths here.
+// Relative humidity is shown rounded to tenths by its formatting, so it is
+// stored as received: carrying first would round it twice (45.67 -> 45.8).
 std::int64_t RoundHundredths(std::int64_t v) {
     if (v >= 0 && v % 10 >= 5) return v + 10;
     if (v < 0 && v % 10 <= -5) return v - 10;
@@ -268,7 +270,7 @@ int CKoralDecoder::DecodeBoreaMeasure() {
     if (m_boreaHasTemp1) m_temp1 = Temperature(12);
     if (m_boreaHasTemp2 && !m_boreaHasHumidity) m_temp2 = Temperature(21);
     if (m_boreaHasHumidity) {
-        m_rh = static_cast<double>(RoundHundredths(Word(30))) / 100.0;
+        m_rh = Word(30) / 100.0;
         m_dp = static_cast<double>(RoundHundredths(Signed16(35))) / 100.0;
         m_wb = static_cast<double>(static_cast<std::int32_t>(Dword(40)));
     }
@@ -282,7 +284,7 @@ int CKoralDecoder::DecodeBoreaMeasure() {
 
 int CKoralDecoder::DecodeAsterMeasure() {
     m_temp1 = Temperature(12);
-    m_rh = static_cast<double>(RoundHundredths(Word(21))) / 100.0;
+    m_rh = Word(21) / 100.0;
     m_dp = static_cast<double>(RoundHundredths(Signed16(26))) / 100.0;
     m_wb = static_cast<double>(static_cast<std::int32_t>(Dword(31)));
     m_temp1Error = Bit(10, 0);

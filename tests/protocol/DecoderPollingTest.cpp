@@ -233,12 +233,12 @@ TEST(DecoderMeasureTest, AsterMeasurement) {
     std::string body = Body(REQ_ASTER_MEASURE, 42);
     Put(body, 10, "2");         // humidity error
     Put(body, 12, "0000091A");  // 2330 -> 23.30
-    Put(body, 21, "1235");      // 4661 -> 46.61, no carry
+    Put(body, 21, "11D7");      // 4567 -> 45.67: humidity is rounded once, when shown
     Put(body, 26, "FF38");      // -200 -> -2.00
     Put(body, 31, "FFFFFFFF");  // vapour as signed 32-bit: -1
     ASSERT_EQ(Decode(d, WithLrc(body), REQ_ASTER_MEASURE), 1);
     EXPECT_DOUBLE_EQ(d.m_temp1, 23.30);
-    EXPECT_DOUBLE_EQ(d.m_rh, 46.61);
+    EXPECT_DOUBLE_EQ(d.m_rh, 45.67);
     EXPECT_DOUBLE_EQ(d.m_dp, -2.00);
     EXPECT_DOUBLE_EQ(d.m_wb, -1);
     EXPECT_EQ(d.m_rhError, 1);
