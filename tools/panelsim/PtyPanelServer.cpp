@@ -11,6 +11,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "link/ComPortNames.h"
+
 namespace koral::sim {
 namespace {
 
@@ -146,7 +148,7 @@ bool CPtyPanelServer::RegisterComPort(const std::string& portsDir, int number) {
 }
 
 int CPtyPanelServer::RegisterFirstFreeComPort(const std::string& portsDir) {
-    for (int number = 1; number <= 255; ++number) {
+    for (int number = 1; number <= kComNumberLast; ++number) {
         const LinkResult result = Link(portsDir, number);
         if (result == LinkResult::Made) return number;
         if (result == LinkResult::Failed) return 0;  // not a clash: trying on will not help
@@ -160,8 +162,8 @@ CPtyPanelServer::LinkResult CPtyPanelServer::Link(const std::string& portsDir, i
         m_error = "the pseudo-terminal is not open";
         return LinkResult::Failed;
     }
-    if (number < 1 || number > 255) {
-        m_error = "COM numbers run from 1 to 255";
+    if (number < 1 || number > kComNumberLast) {
+        m_error = "COM numbers run from 1 to " + std::to_string(kComNumberLast);
         return LinkResult::Failed;
     }
     std::error_code ec;

@@ -36,7 +36,7 @@ public:
     // device that no longer exists. False when the number is taken or the
     // link cannot be made.
     bool RegisterComPort(const std::string& portsDir, int number);
-    // Registers the lowest free COM number (1..255); returns it, or 0.
+    // Registers the lowest free COM number; returns it, or 0.
     int RegisterFirstFreeComPort(const std::string& portsDir);
     // The link made by RegisterComPort, empty when none.
     const std::string& ComLinkPath() const { return m_linkPath; }

@@ -609,6 +609,10 @@ bool IsWriteRequest(int r) {
 
 }  // namespace
 
+std::int64_t PanelClockSeconds(const PanelState& state, std::int64_t nowMs) {
+    return state.clockSeconds + (nowMs - state.clockSetAtMs) / 1000;
+}
+
 Reading DriftedReading(const PanelState& state, const Reading& reading, double amplitude, std::int64_t nowMs) {
     if (state.drift.periodMs <= 0) return reading;
     const double phase = 2.0 * std::numbers::pi * static_cast<double>(nowMs % state.drift.periodMs) /
@@ -687,10 +691,7 @@ std::string BuildReplyBody(const PanelState& s, const ParsedFrame& f, std::int64
         case REQ_ASTER_INFO: return ProbeInfo(s, false, decline);
         case REQ_PRESSURE: return Pressure(s, nowMs);
         case REQ_PANEL_OPTIONS: return PanelOptions(s, decline);
-        case REQ_CLOCK_READ: {
-            const std::int64_t seconds = s.clockSeconds + (nowMs - s.clockSetAtMs) / 1000;
-            return Clock(seconds);
-        }
+        case REQ_CLOCK_READ: return Clock(PanelClockSeconds(s, nowMs));
         case REQ_MEMORY_INFO: return MemoryInfo(s, decline);
         case REQ_MEMORY_PAGE_SELECT: return PageSelect(s, f, decline);
         case REQ_MEMORY_PAGE_READ: return PageRead(s, f, decline);

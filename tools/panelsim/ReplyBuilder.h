@@ -33,6 +33,9 @@ std::string CloseReply(const std::string& body, bool corruptLrc, bool withCrLf);
 // month digit) can carry use it; later ones use the month count.
 std::pair<int, int> CalibrationBlockBytes(const ProbeIdentity& probe, bool borea);
 
+// The panel clock at virtual time nowMs: seconds since 2000-01-01 00:00:00.
+std::int64_t PanelClockSeconds(const PanelState& state, std::int64_t nowMs);
+
 // The current value of a measurement, drifted by the panel clock.
 Reading DriftedReading(const PanelState& state, const Reading& reading, double amplitude, std::int64_t nowMs);
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "link/ComPortNames.h"
 #include "protocol/SystemTime.h"
 
 namespace koral::sim {
@@ -328,7 +329,9 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& result, s
                 o.comNumber = 0;
             } else {
                 const auto number = ParseInteger(text);
-                if (!number || *number < 1 || *number > 1024) return error = "--com takes 1..1024 or auto", false;
+                if (!number || *number < 1 || *number > kComNumberLast) {
+                    return error = "--com takes 1.." + std::to_string(kComNumberLast) + " or auto", false;
+                }
                 o.comNumber = static_cast<int>(*number);
             }
         } else if (arg == "--ports-dir") {

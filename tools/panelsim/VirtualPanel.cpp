@@ -76,7 +76,7 @@ void CVirtualPanel::ClearLogs() {
 }
 
 std::int64_t CVirtualPanel::ClockSecondsAt(std::int64_t nowMs) const {
-    return m_state.clockSeconds + (nowMs - m_state.clockSetAtMs) / 1000;
+    return PanelClockSeconds(m_state, nowMs);
 }
 
 bool CVirtualPanel::TakeCount(int& count) {
