@@ -84,7 +84,7 @@ TEST_P(PollingRoundTrip, MeasurementsComeBackAsShown) {
     } else {
         EXPECT_EQ(ShownTenths(d.m_temp1), RoundedTenths(c.temp1));
     }
-    EXPECT_EQ(ShownTenths(d.m_rh), RoundedTenths(c.humidity));
+    EXPECT_DOUBLE_EQ(d.m_rh, c.humidity);  // stored as sent; the display rounds it once
     EXPECT_EQ(ShownTenths(d.m_dp), RoundedTenths(c.dewPoint));
     EXPECT_DOUBLE_EQ(d.m_wb, c.vapour);
     EXPECT_EQ(d.m_temp1Error + d.m_rhError + d.m_dpError + d.m_wbError, 0);
