@@ -253,8 +253,11 @@ bool CRequestEngine::DownloadRunning() {
 void CRequestEngine::PageSelectHook() {
     if (!DownloadRunning()) return;
     const int page = m_counters.m_memPage;
-    if (m_panel.m_pageEmpty == 1 && !m_memDump) m_host.StoreEmptyPage(page);
-    if (page > m_panel.m_memoryPages - 1) {
+    const bool beyondLast = page > m_panel.m_memoryPages - 1;
+    // The selection after the last page only ends the transfer: there is no
+    // such page to mark empty.
+    if (m_panel.m_pageEmpty == 1 && !m_memDump && !beyondLast) m_host.StoreEmptyPage(page);
+    if (beyondLast) {
         // Cleared first: the window may show a message box while it decodes.
         m_memDownloadActive = false;
         m_host.FinishDownload(m_panel.m_baroSensorType);
