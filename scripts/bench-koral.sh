@@ -26,6 +26,7 @@ settle=15
 total=$((settle + seconds + 2))
 (cd "$work" && KORAL_PORTS_DIR="$work/ports" QT_QPA_PLATFORM=offscreen KORAL_REPORT=1 \
    KORAL_EXIT_AFTER_MS=$((total * 1000)) ./koral >"$work/koral.out" 2>/dev/null) &
+runner=$!
 for _ in $(seq 100); do pid=$(pgrep -n -f "^./koral$" || true); [[ -n $pid ]] && break; sleep 0.05; done
 
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -35,7 +36,7 @@ t0=$(ticks)
 sleep "$seconds"
 t1=$(ticks)
 rss_kb=$(awk '/^VmRSS/ {print $2}' "/proc/$pid/status")
-wait
+wait "$runner"
 
 startup=$(sed -n 's/^window shown after \([0-9]*\) ms/\1/p' "$work/koral.out")
 cpu=$(awk -v a="$t0" -v b="$t1" -v hz="$hz" -v s="$seconds" 'BEGIN {printf "%.2f", (b - a) / hz / s * 100}')
