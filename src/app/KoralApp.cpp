@@ -2,6 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include <QPainter>
+#include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
@@ -23,6 +26,29 @@ std::string ProgramDir(const KoralAppOptions& options) {
     return QCoreApplication::applicationDirPath().toStdString();
 }
 
+// The program's icon: the window's, the task bar's and the minimised window's.
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 32, 48, 64}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(0, 64, 128));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRectF(0, 0, size, size), size / 6.0, size / 6.0);
+        painter.setPen(QColor(202, 228, 255));
+        QFont font(QStringLiteral("Arial"));
+        font.setBold(true);
+        font.setPixelSize(size * 3 / 4);
+        painter.setFont(font);
+        painter.drawText(pixmap.rect(), Qt::AlignCenter, QStringLiteral("K"));
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
 Size ScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return Size{1920, 1080};
@@ -33,6 +59,7 @@ Size ScreenSize() {
 }  // namespace
 
 int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
+    QApplication::setWindowIcon(ProgramIcon());
     // Numbers and dates follow the user's locale from here on.
     const LocaleSelection locale = SelectUserLocale();
 

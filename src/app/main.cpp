@@ -5,7 +5,8 @@
 //   KORAL_EXIT_AFTER_MS  closes the main window this long after it appeared;
 //   KORAL_REPORT=1       prints, on stdout, the time from start to the first
 //                        shown window and, at exit, the status line and the
-//                        text of every value row.
+//                        text of every value row;
+//   KORAL_SCREENSHOT=F   saves a picture of the main window to F at exit.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -43,12 +44,14 @@ int main(int argc, char** argv) {
     koral::KoralAppOptions options;
     const int exitAfterMs = EnvMs("KORAL_EXIT_AFTER_MS");
     const bool report = std::getenv("KORAL_REPORT") != nullptr;
+    const char* screenshot = std::getenv("KORAL_SCREENSHOT");
     if (exitAfterMs > 0 || report) {
-        options.onShown = [&sinceStart, exitAfterMs, report](koral::CKoralDlg& window) {
+        options.onShown = [&sinceStart, exitAfterMs, report, screenshot](koral::CKoralDlg& window) {
             if (report) std::printf("window shown after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
             if (exitAfterMs > 0) {
-                QTimer::singleShot(exitAfterMs, &window, [&window, report] {
+                QTimer::singleShot(exitAfterMs, &window, [&window, report, screenshot] {
                     if (report) PrintRows(window);
+                    if (screenshot != nullptr) window.grab().save(QString::fromLocal8Bit(screenshot));
                     window.accept();
                 });
             }
