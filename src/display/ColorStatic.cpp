@@ -32,14 +32,17 @@ void CColorStatic::ApplyValueFont() {
     Refresh();
 }
 
-void CColorStatic::Refresh() {
-    if (m_row.IsBlinking() != m_blinkTimer.isActive()) {
-        if (m_row.IsBlinking()) {
-            m_blinkTimer.start();
-        } else {
-            m_blinkTimer.stop();
-        }
+void CColorStatic::SyncBlinkTimer() {
+    if (m_row.IsBlinking() == m_blinkTimer.isActive()) return;
+    if (m_row.IsBlinking()) {
+        m_blinkTimer.start();
+    } else {
+        m_blinkTimer.stop();
     }
+}
+
+void CColorStatic::Refresh() {
+    SyncBlinkTimer();
     if (isVisible()) repaint();
 }
 

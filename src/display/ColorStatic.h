@@ -20,6 +20,8 @@ public:
     // The row state changed: repaint at once and run the blink timer exactly
     // while the row blinks.
     void Refresh();
+    // Starts or stops the blink timer to match the row, without repainting.
+    void SyncBlinkTimer();
     // The decimal separator of the user's locale.
     void SetDecimalPoint(QString decimalPoint) { m_decimalPoint = std::move(decimalPoint); }
     // The row's value font changed.

@@ -151,6 +151,12 @@ QAction* CKoralDlg::Action(int command) const {
     return it == m_actions.end() ? nullptr : it->second;
 }
 
+std::optional<bool> CKoralDlg::CommandRequest(int command) const {
+    const auto it = m_commandRequests.find(command);
+    if (it == m_commandRequests.end()) return std::nullopt;
+    return it->second;
+}
+
 QString CKoralDlg::StatusText() const { return m_statusField->text(); }
 QString CKoralDlg::ClockText() const { return m_clockField->text(); }
 
@@ -169,7 +175,7 @@ void CKoralDlg::Initialize() {
     setGeometry(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
     OnSizeEvent(SizeEventType::Restored, ToSize(m_client->size()));
 
-    m_display.UpdateDisplay(false);
+    UpdateDisplay(false);
     m_topMost = !m_topMost;
     OnAlwaysOnTop();
     m_engine.Start();
@@ -224,6 +230,7 @@ void CKoralDlg::OnTimer(int id) {
     if (m_engine.OnTimer(id)) return;
     if (id == kSettleTimerId) {
         m_display.OnSettleTimer();
+        SyncBlinkTimers();
     } else if (id == kPortRetryTimerId) {
         m_timers->Stop(kPortRetryTimerId);
         OnPortCommand();
@@ -236,7 +243,16 @@ void CKoralDlg::WriteFrame(std::string_view frame) {
 
 void CKoralDlg::StartTimer(int id, int periodMs) { m_timers->Start(id, periodMs); }
 void CKoralDlg::StopTimer(int id) { m_timers->Stop(id); }
-void CKoralDlg::UpdateDisplay(bool dataValid) { m_display.UpdateDisplay(dataValid); }
+void CKoralDlg::UpdateDisplay(bool dataValid) {
+    m_display.UpdateDisplay(dataValid);
+    SyncBlinkTimers();
+}
+
+// A row may start blinking without anything to redraw (its value is the
+// same); its blink timer must run all the same.
+void CKoralDlg::SyncBlinkTimers() {
+    for (CColorStatic* row : m_rowWidgets) row->SyncBlinkTimer();
+}
 void CKoralDlg::LoadFromPanel(SettingsExchange) {}
 
 void CKoralDlg::ShowText(const QString& text, MessageIcon icon) { m_messages->Show(this, text, MessageButtons::Ok, icon); }
@@ -249,6 +265,7 @@ void CKoralDlg::StartSettleTimer() { m_timers->Start(kSettleTimerId, kSettlePeri
 void CKoralDlg::StopSettleTimer() { m_timers->Stop(kSettleTimerId); }
 
 void CKoralDlg::EnableCommand(int command, bool enabled) {
+    m_commandRequests[command] = enabled;
     if (QAction* action = Action(command)) action->setEnabled(enabled && CommandBuilt(command));
 }
 
@@ -405,6 +422,7 @@ void CKoralDlg::OnPortCommand() {
     if (ChoiceUnchanged(old, *chosen)) return;
 
     m_display.EnterNotConnected();
+    SyncBlinkTimers();
     m_pPort.reset();
     m_portKind = chosen->kind;
     m_portNumber = chosen->number;

@@ -79,6 +79,9 @@ public:
     CLiveDisplay& Display() { return m_display; }
     CColorStatic* RowWidget(Quantity q) { return m_rowWidgets[static_cast<std::size_t>(IndexOf(q))]; }
     QAction* Action(int command) const;
+    // What the display rules last asked for a command (enabled or grey); a
+    // command whose window is not built yet stays grey whatever they ask.
+    std::optional<bool> CommandRequest(int command) const;
     QString StatusText() const;
     QString ClockText() const;
     CCommPort* Port() const { return m_pPort.get(); }
@@ -134,6 +137,7 @@ private:
     void NotifyDdeAllChanged() override {}
     void ReopenRecordingFiles() override {}
 
+    void SyncBlinkTimers();
     void BuildMenus();
     void BuildControls();
     void ApplyRowStyles();
@@ -176,6 +180,7 @@ private:
     QLineEdit* m_clockField = nullptr;
     std::array<CColorStatic*, kQuantityCount> m_rowWidgets{};
     std::map<int, QAction*> m_actions;
+    std::map<int, bool> m_commandRequests;
 };
 
 }  // namespace koral
