@@ -364,7 +364,12 @@ void CKoralDlg::OnAlwaysOnTop() {
     if (QWindow* handle = windowHandle()) {
         handle->setFlag(Qt::WindowStaysOnTopHint, m_topMost);
     } else {
+        // Before the window exists the flag goes to the widget. Changing it
+        // re-places the window by its frame-inclusive position, which would
+        // shift the window by its frame at every start: keep the geometry.
+        const QRect placed = geometry();
         setWindowFlag(Qt::WindowStaysOnTopHint, m_topMost);
+        setGeometry(placed);
     }
     if (QAction* action = Action(ID_ALWAYS_ON_TOP)) action->setChecked(m_topMost);
 }
