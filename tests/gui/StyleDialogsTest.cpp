@@ -251,5 +251,18 @@ TEST_F(StyleDialogs, TheProgramsFontChooserGivesTheFontItShows) {
     EXPECT_EQ(rig.settings.m_rows[static_cast<std::size_t>(IndexOf(Q::Pressure))].font, chosen);
 }
 
+TEST_F(StyleDialogs, TheProgramsFontChooserAcceptedUnchangedKeepsTheFont) {
+    const auto before = CurrentFonts();
+    WhenModal<CFontDlg>([](CFontDlg& dialog) {
+        WhenModal<QFontDialog>([](QFontDialog& chooser) { chooser.accept(); });
+        dialog.OnPreviewClicked(Q::Temp1);
+        dialog.accept();
+    });
+    rig.window->OnCommand(ID_FONTS);
+    EXPECT_EQ(rig.Row(Q::Temp1).ValueFont().lfHeight, before[0].lfHeight);
+    EXPECT_EQ(rig.Row(Q::Temp1).ValueFont().lfWeight, before[0].lfWeight);
+    EXPECT_EQ(rig.Row(Q::Temp1).ValueFont().lfItalic, before[0].lfItalic);
+}
+
 }  // namespace
 }  // namespace koral::test
