@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 #include "app/IniEx.h"
 
 namespace koral {

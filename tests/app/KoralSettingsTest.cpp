@@ -2,7 +2,7 @@
 // and the window rectangle brought back onto the screen.
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
+#include "common/TempFolder.h"
 #include "app/KoralSettings.h"
 
 namespace koral {

@@ -29,7 +29,7 @@ struct Observed {
 };
 
 TEST(EndToEnd, TheProgramShowsTheSimulatorsValuesAfterTheSettlePeriod) {
-    TempDir dir;
+    TempFolder dir;
     const std::string portsDir = dir.File("ports");
     ::setenv("KORAL_PORTS_DIR", portsDir.c_str(), 1);
 

@@ -25,6 +25,7 @@
 #include <unistd.h>
 
 #include "PanelPort.h"
+#include "common/TempFolder.h"
 #include "VirtualPanel.h"
 #include "app/KoralSettings.h"
 #include "display/ColorStatic.h"
@@ -72,40 +73,6 @@ inline SystemTime Date(int year, int month, int day) {
     t.wDay = static_cast<std::uint16_t>(day);
     t.wHour = 12;
     return t;
-}
-
-// A fresh folder for one test, removed afterwards.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "koral-gui-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-        m_path = pattern;
-    }
-    ~TempDir() {
-        std::error_code error;
-        std::filesystem::remove_all(m_path, error);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::filesystem::path& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return (m_path / name).string(); }
-
-private:
-    std::filesystem::path m_path;
-};
-
-inline void WriteFile(const std::string& path, const std::string& content) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << content;
-}
-
-inline std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream content;
-    content << in.rdbuf();
-    return content.str();
 }
 
 // The "[NAME]" headers of an INI text, in order.

@@ -63,7 +63,7 @@ protected:
         return options;
     }
 
-    TempDir dir;
+    TempFolder dir;
     CKoralApp app;
     CScriptedMessageService messages;
     CVirtualTimers timers;

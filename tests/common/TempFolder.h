@@ -17,7 +17,7 @@ namespace koral::test {
 class TempFolder {
 public:
     TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "koral-app-XXXXXX").string();
+        std::string pattern = (std::filesystem::temp_directory_path() / "koral-test-XXXXXX").string();
         if (::mkdtemp(pattern.data()) == nullptr) std::abort();
         m_path = pattern;
     }
