@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "display/ColorStatic.h"
+#include "display/DialogButtons.h"
 #include "resources/UiText.h"
 
 namespace koral {
@@ -69,10 +70,7 @@ CColorDlg::CColorDlg(const RowWidgets& rows, QWidget* parent, ColorChooser choos
         }
         ++line;
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(TrDialog("Anuluj"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeOkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

@@ -10,6 +10,7 @@
 
 #include "app/KoralSettings.h"
 #include "display/ColorStatic.h"
+#include "display/DialogButtons.h"
 #include "resources/UiText.h"
 
 namespace koral {
@@ -58,10 +59,7 @@ CFontDlg::CFontDlg(const RowWidgets& rows, QWidget* parent, FontChooser chooser)
         grid->addWidget(preview, line, 1);
         ++line;
     }
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(TrDialog("Anuluj"));
-    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    QDialogButtonBox* buttons = MakeOkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);

@@ -10,6 +10,7 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
+#include "display/DialogButtons.h"
 #include "link/WaitComDlg.h"
 #include "resources/UiText.h"
 
@@ -38,8 +39,7 @@ CComDlg::CComDlg(Search search, QWidget* parent) : QDialog(parent), m_search(std
     grid->addWidget(m_usbRadio, 1, 0);
     grid->addWidget(m_serialCheck, 2, 0);
     grid->addWidget(m_usbList, 2, 1);
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
-    buttons->button(QDialogButtonBox::Cancel)->setText(TrDialog("Anuluj"));
+    QDialogButtonBox* buttons = MakeOkCancelButtons(this);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(m_current);
@@ -50,8 +50,6 @@ CComDlg::CComDlg(Search search, QWidget* parent) : QDialog(parent), m_search(std
     connect(m_usbRadio, &QRadioButton::clicked, this, &CComDlg::ApplyEnabling);
     connect(m_serialCheck, &QCheckBox::clicked, this, &CComDlg::ApplyEnabling);
     connect(refresh, &QPushButton::clicked, this, &CComDlg::Refresh);
-    connect(buttons, &QDialogButtonBox::accepted, this, &CComDlg::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 }
 
 void CComDlg::SetPort(int kind, int number, const std::string& serial) {
