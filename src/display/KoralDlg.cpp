@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -339,10 +338,6 @@ void CKoralDlg::keyPressEvent(QKeyEvent* e) {
         return;
     }
     QDialog::keyPressEvent(e);
-}
-
-void CKoralDlg::closeEvent(QCloseEvent* e) {
-    QDialog::closeEvent(e);
 }
 
 // ---- commands ----
