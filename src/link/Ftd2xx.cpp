@@ -14,8 +14,8 @@ using namespace koral::d2xx;
 
 namespace {
 
-// The opening copies the spec into a buffer of this many characters
-// (terminating zero included); longer specs are cut.
+// The opening copies the "description/serial" text into a buffer of this
+// many characters (terminating zero included); a longer text is cut.
 constexpr size_t kSpecBufferSize = 260;
 
 // More devices than this in one list can only be a broken library.
