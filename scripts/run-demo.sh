@@ -38,5 +38,5 @@ else
   # Point an existing configuration at this run's COM port, keeping the rest.
   sed -i -e "s/^PORT_TYPE=.*/PORT_TYPE=0/" -e "s/^PORT_NR=.*/PORT_NR=$com/" "$bin/koralcfg.ini"
 fi
-echo "Starting koral on COM$com (the values appear after the 12 s settle period)."
+echo "Starting koral on COM$com (first start: choose the language; the values appear after the 12 s settle period)."
 "$bin/koral"
