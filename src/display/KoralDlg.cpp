@@ -229,7 +229,6 @@ void CKoralDlg::OnTimer(int id) {
     if (m_engine.OnTimer(id)) return;
     if (id == kSettleTimerId) {
         m_display.OnSettleTimer();
-        SyncBlinkTimers();
     } else if (id == kPortRetryTimerId) {
         m_timers->Stop(kPortRetryTimerId);
         OnPortCommand();
@@ -242,16 +241,7 @@ void CKoralDlg::WriteFrame(std::string_view frame) {
 
 void CKoralDlg::StartTimer(int id, int periodMs) { m_timers->Start(id, periodMs); }
 void CKoralDlg::StopTimer(int id) { m_timers->Stop(id); }
-void CKoralDlg::UpdateDisplay(bool dataValid) {
-    m_display.UpdateDisplay(dataValid);
-    SyncBlinkTimers();
-}
-
-// A row may start blinking without anything to redraw (its value is the
-// same); its blink timer must run all the same.
-void CKoralDlg::SyncBlinkTimers() {
-    for (CColorStatic* row : m_rowWidgets) row->SyncBlinkTimer();
-}
+void CKoralDlg::UpdateDisplay(bool dataValid) { m_display.UpdateDisplay(dataValid); }
 void CKoralDlg::LoadFromPanel(SettingsExchange) {}
 
 void CKoralDlg::ShowText(const QString& text, MessageIcon icon) { m_messages->Show(this, text, MessageButtons::Ok, icon); }
@@ -422,7 +412,6 @@ void CKoralDlg::OnPortCommand() {
     if (ChoiceUnchanged(old, *chosen)) return;
 
     m_display.EnterNotConnected();
-    SyncBlinkTimers();
     m_pPort.reset();
     m_portKind = chosen->kind;
     m_portNumber = chosen->number;

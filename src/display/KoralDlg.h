@@ -136,7 +136,6 @@ private:
     void NotifyDdeAllChanged() override {}
     void ReopenRecordingFiles() override {}
 
-    void SyncBlinkTimers();
     void BuildMenus();
     void BuildControls();
     void ApplyRowStyles();

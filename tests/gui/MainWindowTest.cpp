@@ -153,6 +153,26 @@ TEST(MainWindowStartup, AChangeOfProbesWhileLiveStartsANewSettlePeriod) {
     EXPECT_EQ(rig.RowText(Q::Temp2), "18.42 °C");
 }
 
+// A value that stays the same but turns faulty starts its row blinking: the
+// row's blink timer runs while it blinks and stops when the fault clears.
+TEST(MainWindowStartup, AFaultyValueThatStaysTheSameStartsItsBlinkTimer) {
+    WindowRig rig;
+    CKoralDlg& window = rig.Start();
+    ASSERT_TRUE(rig.WaitForLinkUp());
+    rig.AdvanceVirtual(12000);
+    ASSERT_TRUE(rig.WaitForValues());
+    ASSERT_FALSE(window.RowWidget(Q::Humidity)->BlinkTimerRunning());
+
+    rig.PanelPort()->WithPanel([](sim::CVirtualPanel& p) { p.State().humidity.error = true; });
+    ASSERT_TRUE(WaitUntil([&] { return rig.Row(Q::Humidity).IsBlinking(); }));
+    EXPECT_TRUE(window.RowWidget(Q::Humidity)->BlinkTimerRunning());
+    EXPECT_TRUE(rig.Row(Q::Humidity).IsValueShown()) << "a faulty value is still shown, blinking";
+
+    rig.PanelPort()->WithPanel([](sim::CVirtualPanel& p) { p.State().humidity.error = false; });
+    ASSERT_TRUE(WaitUntil([&] { return !rig.Row(Q::Humidity).IsBlinking(); }));
+    EXPECT_FALSE(window.RowWidget(Q::Humidity)->BlinkTimerRunning());
+}
+
 // The firmware version enables the panel commands; five windows, each over a
 // panel with its own version, poll side by side.
 TEST(MainWindowStartup, MenuEnablingFollowsTheFirmwareVersion) {
