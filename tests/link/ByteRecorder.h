@@ -10,7 +10,12 @@
 #include <thread>
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "link/CommPort.h"
 #include "link/PortByteSink.h"
+#include "protocol/KoralDecoder.h"
+#include "protocol/KoralFrameBuilder.h"
 
 namespace koral::test {
 
@@ -83,6 +88,16 @@ bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chron
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return true;
+}
+
+// Sends one request through `port`, waits for the reply line the recorder
+// receives and checks that the decoder accepts it.
+inline void ExchangeThroughPort(CCommPort& port, CByteRecorder& sink, CKoralDecoder& decoder, int request) {
+    const std::size_t from = sink.Count();
+    port.Write(BuildRequestFrame(request, {}, {}));
+    ASSERT_TRUE(sink.WaitForSuffix("\r\n", from)) << "request " << request;
+    const std::string line = sink.Bytes().substr(from);
+    EXPECT_EQ(decoder.DecodeReply(line.data(), static_cast<int>(line.size()), request), 1) << line;
 }
 
 }  // namespace koral::test

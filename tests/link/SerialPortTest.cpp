@@ -318,14 +318,7 @@ protected:
     }
 
     // Sends one request through the port and decodes the reply line.
-    void Exchange(CCommPort& port, int request)
-    {
-        const std::size_t from = sink.Count();
-        port.Write(BuildRequestFrame(request, {}, {}));
-        ASSERT_TRUE(sink.WaitForSuffix("\r\n", from)) << "request " << request;
-        const std::string line = sink.Bytes().substr(from);
-        EXPECT_EQ(decoder.DecodeReply(line.data(), static_cast<int>(line.size()), request), 1) << line;
-    }
+    void Exchange(CCommPort& port, int request) { test::ExchangeThroughPort(port, sink, decoder, request); }
 
     static constexpr int kPanelPort = 12;
     CPortsDir ports;

@@ -315,14 +315,7 @@ protected:
     }
     void TearDown() override { d2xx.Remove(kLocation); }
 
-    void Exchange(CCommPort& port, int request)
-    {
-        const std::size_t from = sink.Count();
-        port.Write(BuildRequestFrame(request, {}, {}));
-        ASSERT_TRUE(sink.WaitForSuffix("\r\n", from)) << "request " << request;
-        const std::string line = sink.Bytes().substr(from);
-        EXPECT_EQ(decoder.DecodeReply(line.data(), static_cast<int>(line.size()), request), 1) << line;
-    }
+    void Exchange(CCommPort& port, int request) { test::ExchangeThroughPort(port, sink, decoder, request); }
 
     static constexpr unsigned kLocation = 0x21;
     CPanelUsbStream panel;
