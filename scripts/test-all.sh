@@ -28,7 +28,7 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
 echo "== fuzz: ${fuzz_seconds}s per target"
 rm -rf build-fuzz
 CC=clang-14 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DKORAL_WERROR=ON -DKORAL_FUZZ=ON -DKORAL_TESTS=OFF -DKORAL_GUI=OFF
+  -DKORAL_WERROR=ON -DKORAL_FUZZ=ON -DBUILD_TESTING=OFF -DKORAL_GUI=OFF
 cmake --build build-fuzz -j "$jobs"
 bash scripts/run-fuzzers.sh build-fuzz "$fuzz_seconds"
 

@@ -77,7 +77,4 @@ void ApplyRowStyle(const RowStyle& style, CValueRow& row);
 // and fonts dialogs), to be written at exit.
 RowStyle RowStyleOf(const CValueRow& row);
 
-// Cuts a face name to 31 characters without splitting a UTF-8 character.
-std::string LimitFaceName(std::string_view name);
-
 }  // namespace koral

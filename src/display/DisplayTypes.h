@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace koral {
 
@@ -33,6 +34,9 @@ struct LogFont {
 
     friend bool operator==(const LogFont&, const LogFont&) = default;
 };
+
+// Cuts a face name to 31 characters without splitting a UTF-8 character.
+std::string LimitFaceName(std::string_view name);
 
 // Edges in pixels; right and bottom lie just outside the rectangle.
 struct Rect {

@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "protocol/KoralDecoder.h"
+#include "resources/MessageIcon.h"
 
 namespace koral {
 
@@ -30,9 +31,6 @@ enum class SettingsExchange : int {
 };
 
 constexpr std::size_t kExchangeCount = 16;
-
-// Icons of message boxes (the windows also use Question and Stop).
-enum class MessageIcon : int { Warning, Information, Question, Stop, None };
 
 struct ExchangeRow {
     SettingsExchange exchange;

@@ -10,7 +10,7 @@
 #include "GuiHarness.h"
 #include "PtyPanelServer.h"
 #include "app/IniEx.h"
-#include "app/KoralApp.h"
+#include "app/ui/KoralApp.h"
 
 namespace koral::test {
 namespace {

@@ -28,12 +28,12 @@
 #include "common/TempFolder.h"
 #include "VirtualPanel.h"
 #include "app/KoralSettings.h"
-#include "display/ColorStatic.h"
-#include "display/KoralDlg.h"
-#include "display/MessageService.h"
-#include "display/TimerService.h"
+#include "display/ui/ColorStatic.h"
+#include "app/ui/KoralDlg.h"
+#include "common/ScriptedMessageService.h"
+#include "common/VirtualTimers.h"
 #include "link/PortChoice.h"
-#include "resources/UiText.h"
+#include "resources/ui/UiText.h"
 
 namespace koral::test {
 

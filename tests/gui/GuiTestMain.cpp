@@ -5,7 +5,7 @@
 #include <QApplication>
 #include <cstdlib>
 
-#include "resources/UiText.h"
+#include "resources/ui/UiText.h"
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);

@@ -9,9 +9,9 @@
 #include <filesystem>
 
 #include "GuiHarness.h"
-#include "app/FirstView.h"
+#include "app/ui/FirstView.h"
 #include "app/IniEx.h"
-#include "app/KoralApp.h"
+#include "app/ui/KoralApp.h"
 #include "app/Language.h"
 
 namespace koral::test {

@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "GuiHarness.h"
-#include "link/ComDlg.h"
-#include "link/WaitComDlg.h"
+#include "link/ui/ComDlg.h"
+#include "link/ui/WaitComDlg.h"
 #include "resources/MenuTable.h"
 
 namespace koral::test {

@@ -10,8 +10,8 @@
 #include <array>
 
 #include "GuiHarness.h"
-#include "display/ColorDlg.h"
-#include "display/FontDlg.h"
+#include "display/ui/ColorDlg.h"
+#include "display/ui/FontDlg.h"
 #include "resources/MenuTable.h"
 
 namespace koral::test {

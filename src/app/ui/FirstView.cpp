@@ -1,4 +1,4 @@
-#include "app/FirstView.h"
+#include "app/ui/FirstView.h"
 
 #include <QDialogButtonBox>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "display/ColorDlg.h"
+#include "display/ui/ColorDlg.h"
 
 #include <QColorDialog>
 #include <QDialogButtonBox>
@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "display/ColorStatic.h"
-#include "display/DialogButtons.h"
-#include "resources/UiText.h"
+#include "display/ui/ColorStatic.h"
+#include "resources/ui/DialogButtons.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 namespace {

@@ -1,4 +1,4 @@
-#include "resources/UiText.h"
+#include "resources/ui/UiText.h"
 
 #include <QCoreApplication>
 #include <string>

@@ -1,10 +1,10 @@
-#include "display/DialogButtons.h"
+#include "resources/ui/DialogButtons.h"
 
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QPushButton>
 
-#include "resources/UiText.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 

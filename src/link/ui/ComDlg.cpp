@@ -1,4 +1,4 @@
-#include "link/ComDlg.h"
+#include "link/ui/ComDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -10,9 +10,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "display/DialogButtons.h"
-#include "link/WaitComDlg.h"
-#include "resources/UiText.h"
+#include "resources/ui/DialogButtons.h"
+#include "link/ui/WaitComDlg.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 

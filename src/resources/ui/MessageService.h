@@ -3,10 +3,8 @@
 #pragma once
 
 #include <QString>
-#include <deque>
-#include <vector>
 
-#include "sequencer/SettingsExchange.h"  // MessageIcon
+#include "resources/MessageIcon.h"
 
 class QWidget;
 
@@ -25,20 +23,6 @@ public:
 class CMessageBoxService : public IMessageService {
 public:
     MessageAnswer Show(QWidget* parent, const QString& text, MessageButtons buttons, MessageIcon icon) override;
-};
-
-// Records every message and answers from a queue (Ok / Yes when it runs dry).
-class CScriptedMessageService : public IMessageService {
-public:
-    struct Shown {
-        QString text;
-        MessageButtons buttons;
-        MessageIcon icon;
-    };
-    MessageAnswer Show(QWidget* parent, const QString& text, MessageButtons buttons, MessageIcon icon) override;
-
-    std::vector<Shown> shown;
-    std::deque<MessageAnswer> answers;
 };
 
 }  // namespace koral

@@ -1,4 +1,4 @@
-#include "display/TimerService.h"
+#include "common/VirtualTimers.h"
 
 #include <algorithm>
 

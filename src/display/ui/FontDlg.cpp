@@ -1,4 +1,4 @@
-#include "display/FontDlg.h"
+#include "display/ui/FontDlg.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -8,10 +8,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include "app/KoralSettings.h"
-#include "display/ColorStatic.h"
-#include "display/DialogButtons.h"
-#include "resources/UiText.h"
+#include "display/DisplayTypes.h"
+#include "display/ui/ColorStatic.h"
+#include "resources/ui/DialogButtons.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 namespace {

@@ -13,8 +13,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/KoralApp.h"
-#include "display/ColorStatic.h"
+#include "app/ui/KoralApp.h"
+#include "display/ui/ColorStatic.h"
 
 namespace {
 

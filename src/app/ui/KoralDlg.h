@@ -14,7 +14,7 @@
 
 #include "app/KoralSettings.h"
 #include "display/LiveDisplay.h"
-#include "display/MessageService.h"
+#include "resources/ui/MessageService.h"
 #include "display/TimerService.h"
 #include "display/WindowPlacement.h"
 #include "link/CommPort.h"

@@ -1,4 +1,4 @@
-#include "display/KoralDlg.h"
+#include "app/ui/KoralDlg.h"
 
 #include <QAction>
 #include <QApplication>
@@ -11,16 +11,16 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
-#include "display/ColorDlg.h"
-#include "display/ColorStatic.h"
-#include "display/FontDlg.h"
-#include "display/PortByteEvent.h"
+#include "display/ui/ColorDlg.h"
+#include "display/ui/ColorStatic.h"
+#include "display/ui/FontDlg.h"
+#include "app/ui/PortByteEvent.h"
 #include "display/RowLayout.h"
-#include "display/WindowTimers.h"
+#include "display/ui/WindowTimers.h"
 #include "link/SerialPort.h"
 #include "link/USBPort.h"
 #include "resources/MenuTable.h"
-#include "resources/UiText.h"
+#include "resources/ui/UiText.h"
 #include "app/Language.h"
 
 namespace koral {
@@ -186,11 +186,7 @@ std::string CKoralDlg::CurrentDecimalPointForRows() const {
 
 void CKoralDlg::ApplyRowStyles() {
     for (Quantity q : kAllQuantities) {
-        CValueRow& row = m_display.Row(q);
-        const RowStyle& style = m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))];
-        row.m_backColor = style.background;
-        row.m_textColor = style.text;
-        row.SetValueFont(style.font);
+        ApplyRowStyle(m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))], m_display.Row(q));
         CColorStatic* widget = RowWidget(q);
         widget->SetDecimalPoint(QString::fromStdString(CurrentDecimalPointForRows()));
         widget->ApplyValueFont();
@@ -205,11 +201,7 @@ void CKoralDlg::Finish() {
     m_settings.m_topMost = m_topMost;
     m_settings.m_windowRect = m_placement.m_windowRect;
     for (Quantity q : kAllQuantities) {
-        const CValueRow& row = m_display.Row(q);
-        RowStyle& style = m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))];
-        style.background = row.m_backColor;
-        style.text = row.m_textColor;
-        style.font = row.ValueFont();
+        m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))] = RowStyleOf(m_display.Row(q));
     }
 }
 

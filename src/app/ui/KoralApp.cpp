@@ -1,4 +1,4 @@
-#include "app/KoralApp.h"
+#include "app/ui/KoralApp.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -10,13 +10,13 @@
 #include <QTranslator>
 
 #include "app/CommandLineInfoEx.h"
-#include "app/FirstView.h"
+#include "app/ui/FirstView.h"
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
 #include "app/Language.h"
 #include "app/UserLocale.h"
-#include "link/ComDlg.h"
-#include "resources/UiText.h"
+#include "link/ui/ComDlg.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 namespace {

@@ -1,4 +1,4 @@
-#include "display/MessageService.h"
+#include "resources/ui/MessageService.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -25,14 +25,5 @@ MessageAnswer CMessageBoxService::Show(QWidget* parent, const QString& text, Mes
     return MessageAnswer::Ok;
 }
 
-MessageAnswer CScriptedMessageService::Show(QWidget*, const QString& text, MessageButtons buttons, MessageIcon icon) {
-    shown.push_back({text, buttons, icon});
-    MessageAnswer answer = buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
-    if (!answers.empty()) {
-        answer = answers.front();
-        answers.pop_front();
-    }
-    return answer;
-}
 
 }  // namespace koral

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "display/KoralDlg.h"
+#include "app/ui/KoralDlg.h"
 
 namespace koral {
 

@@ -1,4 +1,4 @@
-#include "link/WaitComDlg.h"
+#include "link/ui/WaitComDlg.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -8,7 +8,7 @@
 
 #include "link/ComPortEnumerator.h"
 #include "link/USBPort.h"
-#include "resources/UiText.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 

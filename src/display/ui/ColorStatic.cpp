@@ -1,4 +1,4 @@
-#include "display/ColorStatic.h"
+#include "display/ui/ColorStatic.h"
 
 #include <QPainter>
 

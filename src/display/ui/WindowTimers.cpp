@@ -1,4 +1,4 @@
-#include "display/WindowTimers.h"
+#include "display/ui/WindowTimers.h"
 
 namespace koral {
 

@@ -8,7 +8,7 @@
 #include <functional>
 #include <thread>
 
-#include "link/ComDlg.h"
+#include "link/ui/ComDlg.h"
 
 namespace koral {
 

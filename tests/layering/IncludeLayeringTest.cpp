@@ -1,0 +1,139 @@
+// Every #include under src/ must be allowed by the "may include" column of the
+// folder table in docs/architecture.md: a project header from the folder's own
+// files or a folder the table names, a Qt header only where the table says Qt.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kRoot = KORAL_SOURCE_ROOT;
+
+struct FolderRule {
+    std::set<std::string> folders;  // project folders it may include, e.g. "resources/ui"
+    bool qt = false;
+};
+
+std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Table rows look like: | `src/link/ui/` | holds ... | `link`, `resources`, Qt |
+// A cell naming several folders (`src/record/`, `src/memory/`) is not a rule row.
+std::map<std::string, FolderRule> ReadTable(const std::string& markdown) {
+    std::map<std::string, FolderRule> rules;
+    const std::regex row(R"(^\| `src/([a-z/]+)/` \|[^|]*\|([^|]*)\|\s*$)");
+    const std::regex folder("`([a-z/]+)`");
+    std::istringstream lines(markdown);
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, row)) continue;
+        FolderRule rule;
+        const std::string allowed = match[2];
+        for (auto it = std::sregex_iterator(allowed.begin(), allowed.end(), folder); it != std::sregex_iterator(); ++it) {
+            rule.folders.insert((*it)[1]);
+        }
+        rule.qt = std::regex_search(allowed, std::regex(R"(\bQt\b)"));
+        rules[match[1]] = rule;
+    }
+    return rules;
+}
+
+struct Include {
+    std::string header;
+    bool quoted;
+    int line;
+};
+
+std::vector<Include> IncludesOf(const fs::path& file) {
+    std::vector<Include> includes;
+    const std::regex directive(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])");
+    std::ifstream in(file);
+    int number = 0;
+    for (std::string line; std::getline(in, line);) {
+        ++number;
+        std::smatch match;
+        if (std::regex_search(line, match, directive)) includes.push_back({match[2], match[1] == "\"", number});
+    }
+    return includes;
+}
+
+// The project folder an include names ("link/ui" for "link/ui/ComDlg.h").
+std::string FolderOf(const std::string& header) {
+    const auto slash = header.rfind('/');
+    return slash == std::string::npos ? std::string() : header.substr(0, slash);
+}
+
+bool IsQtHeader(const std::string& header) {
+    return header.rfind("Qt", 0) == 0 || (header.size() > 1 && header[0] == 'Q' && std::isupper(static_cast<unsigned char>(header[1])));
+}
+
+std::vector<std::string> Violations(const std::map<std::string, FolderRule>& rules) {
+    std::vector<std::string> found;
+    const fs::path src = kRoot / "src";
+    for (const auto& entry : fs::recursive_directory_iterator(src)) {
+        const std::string ext = entry.path().extension().string();
+        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+        const std::string folder = fs::relative(entry.path().parent_path(), src).generic_string();
+        const std::string where = "src/" + fs::relative(entry.path(), src).generic_string();
+        const auto rule = rules.find(folder);
+        if (rule == rules.end()) {
+            found.push_back(where + ": folder src/" + folder + "/ has no row in the table");
+            continue;
+        }
+        for (const Include& include : IncludesOf(entry.path())) {
+            const std::string at = where + ":" + std::to_string(include.line) + ": ";
+            if (!include.quoted) {
+                if (IsQtHeader(include.header) && !rule->second.qt) found.push_back(at + "Qt header <" + include.header + ">");
+                continue;
+            }
+            const std::string target = FolderOf(include.header);
+            if (target == folder || rule->second.folders.count(target) != 0) continue;
+            found.push_back(at + "\"" + include.header + "\" (src/" + folder + "/ may not include src/" + target + "/)");
+        }
+    }
+    return found;
+}
+
+std::string Joined(const std::vector<std::string>& lines) {
+    std::string text;
+    for (const std::string& line : lines) text += line + "\n";
+    return text;
+}
+
+TEST(IncludeLayering, EveryIncludeUnderSrcIsAllowedByTheTable) {
+    const auto rules = ReadTable(ReadFile(kRoot / "docs" / "architecture.md"));
+    ASSERT_GE(rules.size(), 6u) << "the folder table of docs/architecture.md was not found";
+    const std::vector<std::string> violations = Violations(rules);
+    EXPECT_TRUE(violations.empty()) << Joined(violations);
+}
+
+TEST(IncludeLayering, TheCheckCatchesABackEdgeAndAQtHeaderInTheCore) {
+    const auto rules = ReadTable(
+        "| `src/link/` | ports | `resources` |\n"
+        "| `src/link/ui/` | dialogs | `link`, Qt |\n"
+        "| `src/record/`, `src/dde/` | not built | |\n");
+    ASSERT_EQ(rules.size(), 2u);
+    EXPECT_EQ(rules.at("link").folders, (std::set<std::string>{"resources"}));
+    EXPECT_FALSE(rules.at("link").qt);
+    EXPECT_TRUE(rules.at("link/ui").qt);
+    EXPECT_TRUE(IsQtHeader("QDialog"));
+    EXPECT_TRUE(IsQtHeader("QtCore/qglobal.h"));
+    EXPECT_FALSE(IsQtHeader("queue"));
+    EXPECT_EQ(FolderOf("display/ui/ColorStatic.h"), "display/ui");
+}
+
+}  // namespace
