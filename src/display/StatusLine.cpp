@@ -1,7 +1,6 @@
 #include "display/StatusLine.h"
 
 #include <cstdio>
-#include <ctime>
 
 namespace koral {
 namespace {
@@ -13,19 +12,6 @@ constexpr VersionGatedCommand kVersionGated[] = {
 
 bool RowShows(const StatusInputs& in, Quantity q) {
     return in.rowShowsValue[static_cast<std::size_t>(IndexOf(q))];
-}
-
-// Days of a month with the panel's leap years (every year divisible by 4).
-int DaysInMonth(int year, int month) {
-    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return month == 2 && year % 4 == 0 ? 29 : kDays[month - 1];
-}
-
-// 0 = Sunday, for the Gregorian calendar.
-int WeekdayOf(int year, int month, int day) {
-    static constexpr int kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
-    if (month < 3) year -= 1;
-    return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
 }
 
 }  // namespace
@@ -96,23 +82,7 @@ std::string ComposeStatusLine(const StatusInputs& in) {
 
 std::string ClockFieldText(bool linkUp, const SystemTime& t) {
     if (!linkUp || t.wYear == 0) return {};
-    const int year = t.wYear, month = t.wMonth, day = t.wDay;
-    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || t.wHour > 23 ||
-        t.wMinute > 59 || t.wSecond > 59) {
-        return {};
-    }
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = t.wHour;
-    tm.tm_min = t.wMinute;
-    tm.tm_sec = t.wSecond;
-    tm.tm_wday = WeekdayOf(year, month, day);
-    tm.tm_isdst = -1;
-    char buffer[256];
-    const std::size_t length = std::strftime(buffer, sizeof buffer, "%c", &tm);
-    return std::string(buffer, length);
+    return FormatLocalDateTime(t);
 }
 
 }  // namespace koral

@@ -61,10 +61,8 @@ struct StatusInputs {
 // interval while recording.
 std::string ComposeStatusLine(const StatusInputs& in);
 
-// The clock field: the panel's date and time in the locale's representation
-// ("%c" of the present C locale) while the link is up and the panel has given
-// a date; empty otherwise, also for a date that is not a calendar date. The
-// weekday is worked out from the date.
+// The clock field: the panel's date and time as FormatLocalDateTime writes
+// it, while the link is up and the panel has given a date; empty otherwise.
 std::string ClockFieldText(bool linkUp, const SystemTime& panelTime);
 
 }  // namespace koral

@@ -14,7 +14,34 @@ int DaysInMonth(int year, int month) {
     return month == 2 && IsPanelLeapYear(year) ? 29 : kDays[month - 1];
 }
 
+// 0 = Sunday, for the Gregorian calendar.
+int WeekdayOf(int year, int month, int day) {
+    static constexpr int kOffsets[12] = {0, 3, 2, 5, 0, 3, 5, 1, 4, 6, 2, 4};
+    if (month < 3) year -= 1;
+    return (year + year / 4 - year / 100 + year / 400 + kOffsets[month - 1] + day) % 7;
+}
+
 }  // namespace
+
+std::string FormatLocalDateTime(const SystemTime& t) {
+    const int year = t.wYear, month = t.wMonth, day = t.wDay;
+    if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || t.wHour > 23 || t.wMinute > 59 ||
+        t.wSecond > 59) {
+        return {};
+    }
+    std::tm tm{};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = t.wHour;
+    tm.tm_min = t.wMinute;
+    tm.tm_sec = t.wSecond;
+    tm.tm_wday = WeekdayOf(year, month, day);
+    tm.tm_isdst = -1;
+    char buffer[128];
+    const std::size_t length = std::strftime(buffer, sizeof buffer, "%x %X", &tm);
+    return std::string(buffer, length);
+}
 
 SystemTime LocalSystemTime() {
     const std::time_t now = std::time(nullptr);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace koral {
 
@@ -16,6 +17,12 @@ struct SystemTime {
     std::uint16_t wSecond = 0;
     std::uint16_t wMilliseconds = 0;
 };
+
+// A date and time as every window, recording and export shows it: the short
+// date and the time of the present C locale ("%x %X", "14.12.2026 07:20:54"
+// in Polish), the form the platform of the design gives for "%c". Empty for
+// a date or time that does not exist on the panel's calendar.
+std::string FormatLocalDateTime(const SystemTime& time);
 
 // The computer's current local time.
 SystemTime LocalSystemTime();

@@ -102,7 +102,8 @@ TEST_F(PolishLocale, ClockFieldUsesThePolishDateRepresentation) {
     t.wHour = 12;
     t.wMinute = 34;
     t.wSecond = 56;
-    EXPECT_EQ(ClockFieldText(true, t), "pon, 18 mar 2024, 12:34:56");
+    EXPECT_EQ(ClockFieldText(true, t), "18.03.2024 12:34:56");
+    EXPECT_EQ(FormatLocalDateTime(t), "18.03.2024 12:34:56");
 }
 
 TEST_F(PolishLocale, MissingLocaleOfOneCategoryKeepsTheOthers) {

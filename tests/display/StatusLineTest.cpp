@@ -157,13 +157,12 @@ SystemTime Date(int year, int month, int day, int hour, int minute, int second) 
     return t;
 }
 
-TEST(ClockField, DateAndTimeInTheLocalesRepresentation) {
-    // The test runs in the "C" locale; the weekday comes from the date itself.
-    SystemTime t = Date(2024, 3, 18, 12, 34, 56);
-    t.wDayOfWeek = 4;
-    EXPECT_EQ(ClockFieldText(true, t), "Mon Mar 18 12:34:56 2024");
-    EXPECT_EQ(ClockFieldText(true, Date(2000, 1, 1, 0, 0, 0)), "Sat Jan  1 00:00:00 2000");
-    EXPECT_EQ(ClockFieldText(true, Date(2024, 2, 29, 23, 59, 59)), "Thu Feb 29 23:59:59 2024");
+TEST(ClockField, ShortDateAndTimeOfTheLocale) {
+    // The test runs in the "C" locale: "%x %X".
+    const SystemTime t = Date(2024, 3, 18, 12, 34, 56);
+    EXPECT_EQ(ClockFieldText(true, t), "03/18/24 12:34:56");
+    EXPECT_EQ(ClockFieldText(true, Date(2000, 1, 1, 0, 0, 0)), "01/01/00 00:00:00");
+    EXPECT_EQ(ClockFieldText(true, Date(2024, 2, 29, 23, 59, 59)), "02/29/24 23:59:59");
     EXPECT_EQ(ClockFieldText(false, t), "");
     EXPECT_EQ(ClockFieldText(true, SystemTime{}), "");
 }
