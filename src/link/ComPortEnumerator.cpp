@@ -22,20 +22,17 @@ namespace {
 // a USB-serial port sits below its interface, which sits below the device.
 constexpr int kUsbStringLevels = 3;
 
-bool Exists(const std::string& path)
-{
+bool Exists(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
 }
 
-bool IsDirectory(const std::string& path)
-{
+bool IsDirectory(const std::string& path) {
     struct stat info {};
     return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-std::string RealPath(const std::string& path)
-{
+std::string RealPath(const std::string& path) {
     std::array<char, PATH_MAX> resolved{};
     if (realpath(path.c_str(), resolved.data()) == nullptr) {
         return {};
@@ -43,8 +40,7 @@ std::string RealPath(const std::string& path)
     return resolved.data();
 }
 
-std::string Parent(const std::string& path)
-{
+std::string Parent(const std::string& path) {
     const size_t slash = path.rfind('/');
     if (slash == std::string::npos || slash == 0) {
         return "/";
@@ -52,16 +48,14 @@ std::string Parent(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path)
-{
+std::string BaseName(const std::string& path) {
     const size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // First line of a small sysfs file, without trailing blanks; empty when the
 // file is missing.
-std::string ReadAttribute(const std::string& path)
-{
+std::string ReadAttribute(const std::string& path) {
     std::ifstream file(path);
     std::string line;
     if (!file || !std::getline(file, line)) {
@@ -74,8 +68,7 @@ std::string ReadAttribute(const std::string& path)
 }
 
 // The nearest file `name` in `dir` or up to `levels` folders above it.
-std::string NearestAttribute(std::string dir, const char* name, int levels)
-{
+std::string NearestAttribute(std::string dir, const char* name, int levels) {
     for (int level = 0; level <= levels && dir != "/"; ++level) {
         if (Exists(dir + "/" + name)) {
             return ReadAttribute(dir + "/" + name);
@@ -92,8 +85,7 @@ struct SysfsPort {
     std::string description;
 };
 
-SysfsPort LookUpSysfs(const ComPortPaths& paths, const std::string& node)
-{
+SysfsPort LookUpSysfs(const ComPortPaths& paths, const std::string& node) {
     SysfsPort port;
     const std::string ttyDir = paths.sysClassTty + "/" + node;
     const std::string device = RealPath(ttyDir + "/device");
@@ -125,8 +117,7 @@ SysfsPort LookUpSysfs(const ComPortPaths& paths, const std::string& node)
 
 // A device outside sysfs: present when it is a terminal that opens, or a
 // character device that exists but is held by someone else.
-bool ProbeDevice(const std::string& path)
-{
+bool ProbeDevice(const std::string& path) {
     struct stat info {};
     if (stat(path.c_str(), &info) != 0 || !S_ISCHR(info.st_mode)) {
         return false;
@@ -146,8 +137,7 @@ bool ProbeDevice(const std::string& path)
 
 // Whether `path`, once resolved, is a node directly in the device folder;
 // gives its name.
-bool NodeInDevDir(const std::string& resolvedPath, const std::string& resolvedDevDir, std::string& node)
-{
+bool NodeInDevDir(const std::string& resolvedPath, const std::string& resolvedDevDir, std::string& node) {
     if (resolvedPath.empty() || resolvedDevDir.empty() || Parent(resolvedPath) != resolvedDevDir) {
         return false;
     }
@@ -156,8 +146,7 @@ bool NodeInDevDir(const std::string& resolvedPath, const std::string& resolvedDe
 }
 
 // The COM numbers bound in the ports folder, with the path of their entry.
-std::map<int, std::string> ReadPortsFolder(const std::string& portsDir)
-{
+std::map<int, std::string> ReadPortsFolder(const std::string& portsDir) {
     std::map<int, std::string> entries;
     DIR* dir = opendir(portsDir.c_str());
     if (dir == nullptr) {
@@ -175,8 +164,7 @@ std::map<int, std::string> ReadPortsFolder(const std::string& portsDir)
 
 }  // namespace
 
-std::string TrimComSuffix(const std::string& description)
-{
+std::string TrimComSuffix(const std::string& description) {
     // " (COM" + at least one digit + ")"
     if (description.size() < 7 || description.back() != ')') {
         return description;
@@ -192,8 +180,7 @@ std::string TrimComSuffix(const std::string& description)
     return description.substr(0, digits - 5);
 }
 
-std::string FormatComEntry(const ComPortInfo& port)
-{
+std::string FormatComEntry(const ComPortInfo& port) {
     std::string entry = "COM" + std::to_string(port.number);
     if (!port.description.empty()) {
         entry += " (" + port.description + ")";
@@ -201,8 +188,7 @@ std::string FormatComEntry(const ComPortInfo& port)
     return entry;
 }
 
-std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths)
-{
+std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths) {
     const bool sysfsAvailable = IsDirectory(paths.sysClassTty);
     const std::string devDir = RealPath(paths.devDir);
     const std::map<int, std::string> bound = ReadPortsFolder(paths.portsDir);
@@ -224,8 +210,7 @@ std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths)
         }
 
         std::string node;
-        const bool inDevDir = isBound ? NodeInDevDir(device, devDir, node)
-                                      : (node = FixedComNodeName(number), true);
+        const bool inDevDir = isBound ? NodeInDevDir(device, devDir, node) : (node = FixedComNodeName(number), true);
         if (sysfsAvailable && inDevDir) {
             const SysfsPort sysfs = LookUpSysfs(paths, node);
             if (sysfs.listed) {

@@ -10,8 +10,7 @@ namespace koral {
 
 namespace {
 
-std::string ProgramDir()
-{
+std::string ProgramDir() {
     std::array<char, 4096> path{};
     const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
     if (length <= 0) {
@@ -27,8 +26,7 @@ std::string ProgramDir()
 
 }  // namespace
 
-std::string DefaultPortsDir()
-{
+std::string DefaultPortsDir() {
     const char* configured = std::getenv("KORAL_PORTS_DIR");
     if (configured != nullptr && configured[0] != '\0') {
         return configured;
@@ -36,15 +34,13 @@ std::string DefaultPortsDir()
     return ProgramDir() + "/ports";
 }
 
-ComPortPaths DefaultComPortPaths()
-{
+ComPortPaths DefaultComPortPaths() {
     ComPortPaths paths;
     paths.portsDir = DefaultPortsDir();
     return paths;
 }
 
-std::string FixedComNodeName(int number)
-{
+std::string FixedComNodeName(int number) {
     if (number < 1 || number > kComTableLast) {
         return {};
     }
@@ -53,13 +49,11 @@ std::string FixedComNodeName(int number)
     return kGroups[static_cast<size_t>(index / kComTableGroupSize)] + std::to_string(index % kComTableGroupSize);
 }
 
-std::string ComEntryPath(const ComPortPaths& paths, int number)
-{
+std::string ComEntryPath(const ComPortPaths& paths, int number) {
     return paths.portsDir + "/COM" + std::to_string(number);
 }
 
-std::string ResolveComDevice(const ComPortPaths& paths, int number)
-{
+std::string ResolveComDevice(const ComPortPaths& paths, int number) {
     if (number < 1) {
         return {};
     }
@@ -74,8 +68,7 @@ std::string ResolveComDevice(const ComPortPaths& paths, int number)
 
 std::string ResolveComDevice(int number) { return ResolveComDevice(DefaultComPortPaths(), number); }
 
-int ComNumberFromName(const std::string& name)
-{
+int ComNumberFromName(const std::string& name) {
     if (name.size() < 4 || name.size() > 7 || name.compare(0, 3, "COM") != 0 || name[3] == '0') {
         return 0;
     }

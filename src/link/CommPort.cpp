@@ -10,8 +10,7 @@ bool CCommPort::Open() { return false; }
 
 bool CCommPort::Start() { return false; }
 
-void CCommPort::Write(const std::uint8_t* bytes, int length)
-{
+void CCommPort::Write(const std::uint8_t* bytes, int length) {
     std::lock_guard<std::mutex> lock(m_txLock);
     if (length < 0 || length > kTxBufferSize || (bytes == nullptr && length > 0)) {
         m_txLength = 0;
@@ -23,22 +22,19 @@ void CCommPort::Write(const std::uint8_t* bytes, int length)
     m_txLength = length;
 }
 
-void CCommPort::Write(std::string_view frame)
-{
+void CCommPort::Write(std::string_view frame) {
     // A length beyond int can only be a frame far too long: drop it like one.
-    const int length = frame.size() > static_cast<size_t>(kTxBufferSize) ? kTxBufferSize + 1
-                                                                        : static_cast<int>(frame.size());
+    const int length =
+        frame.size() > static_cast<size_t>(kTxBufferSize) ? kTxBufferSize + 1 : static_cast<int>(frame.size());
     Write(reinterpret_cast<const std::uint8_t*>(frame.data()), length);
 }
 
-std::string CCommPort::WaitingFrame() const
-{
+std::string CCommPort::WaitingFrame() const {
     std::lock_guard<std::mutex> lock(m_txLock);
     return std::string(reinterpret_cast<const char*>(m_txBuffer.data()), static_cast<size_t>(m_txLength));
 }
 
-int CCommPort::TakeFrame(std::array<std::uint8_t, kTxBufferSize>& frame)
-{
+int CCommPort::TakeFrame(std::array<std::uint8_t, kTxBufferSize>& frame) {
     std::lock_guard<std::mutex> lock(m_txLock);
     const int length = m_txLength;
     if (length > 0) {

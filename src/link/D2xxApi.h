@@ -64,8 +64,7 @@ using PFN_FT_SetTimeouts = FT_STATUS (*)(FT_HANDLE handle, ULONG readMs, ULONG w
 using PFN_FT_SetChars = FT_STATUS (*)(FT_HANDLE handle, UCHAR eventChar, UCHAR eventEnabled, UCHAR errorChar,
                                       UCHAR errorEnabled);
 using PFN_FT_SetBaudRate = FT_STATUS (*)(FT_HANDLE handle, ULONG baudRate);
-using PFN_FT_SetDataCharacteristics = FT_STATUS (*)(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
-                                                    UCHAR parity);
+using PFN_FT_SetDataCharacteristics = FT_STATUS (*)(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits, UCHAR parity);
 using PFN_FT_SetFlowControl = FT_STATUS (*)(FT_HANDLE handle, USHORT flow, UCHAR xon, UCHAR xoff);
 using PFN_FT_SetDtr = FT_STATUS (*)(FT_HANDLE handle);
 using PFN_FT_ClrDtr = FT_STATUS (*)(FT_HANDLE handle);

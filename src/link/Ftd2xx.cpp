@@ -22,8 +22,7 @@ constexpr size_t kSpecBufferSize = 260;
 constexpr DWORD kMaxDeviceRecords = 4096;
 
 template <typename Function>
-bool Resolve(void* library, const char* name, Function& entry)
-{
+bool Resolve(void* library, const char* name, Function& entry) {
     void* symbol = dlsym(library, name);
     // POSIX guarantees that a function's address survives this conversion.
     entry = reinterpret_cast<Function>(symbol);
@@ -36,8 +35,7 @@ std::string_view FieldText(const char* field, size_t size) { return std::string_
 
 CFtd2xx::CFtd2xx(std::string libraryName) : m_libraryName(std::move(libraryName)) {}
 
-CFtd2xx::~CFtd2xx()
-{
+CFtd2xx::~CFtd2xx() {
     if (Close(true) != 0) {
         // The library kept a device it refused to close; the object goes
         // away all the same, so it lets go of the library too.
@@ -47,8 +45,7 @@ CFtd2xx::~CFtd2xx()
     }
 }
 
-void CFtd2xx::Unload()
-{
+void CFtd2xx::Unload() {
     if (m_hLibrary != nullptr) {
         dlclose(m_hLibrary);
     }
@@ -56,8 +53,7 @@ void CFtd2xx::Unload()
     m_entry = EntryPoints{};
 }
 
-int CFtd2xx::Load()
-{
+int CFtd2xx::Load() {
     if (m_hLibrary != nullptr) {
         return 0;
     }
@@ -67,25 +63,21 @@ int CFtd2xx::Load()
         return ERROR_MOD_NOT_FOUND;
     }
     EntryPoints entry;
-    const bool complete = Resolve(library, "FT_ListDevices", entry.FT_ListDevices) &&
-                          Resolve(library, "FT_CreateDeviceInfoList", entry.FT_CreateDeviceInfoList) &&
-                          Resolve(library, "FT_GetDeviceInfoList", entry.FT_GetDeviceInfoList) &&
-                          Resolve(library, "FT_Open", entry.FT_Open) &&
-                          Resolve(library, "FT_OpenEx", entry.FT_OpenEx) &&
-                          Resolve(library, "FT_Close", entry.FT_Close) &&
-                          Resolve(library, "FT_Purge", entry.FT_Purge) &&
-                          Resolve(library, "FT_Read", entry.FT_Read) &&
-                          Resolve(library, "FT_Write", entry.FT_Write) &&
-                          Resolve(library, "FT_SetTimeouts", entry.FT_SetTimeouts) &&
-                          Resolve(library, "FT_SetChars", entry.FT_SetChars) &&
-                          Resolve(library, "FT_SetBaudRate", entry.FT_SetBaudRate) &&
-                          Resolve(library, "FT_SetDataCharacteristics", entry.FT_SetDataCharacteristics) &&
-                          Resolve(library, "FT_SetFlowControl", entry.FT_SetFlowControl) &&
-                          Resolve(library, "FT_SetDtr", entry.FT_SetDtr) &&
-                          Resolve(library, "FT_ClrDtr", entry.FT_ClrDtr) &&
-                          Resolve(library, "FT_SetRts", entry.FT_SetRts) &&
-                          Resolve(library, "FT_ClrRts", entry.FT_ClrRts) &&
-                          Resolve(library, "FT_GetDeviceInfo", entry.FT_GetDeviceInfo);
+    const bool complete =
+        Resolve(library, "FT_ListDevices", entry.FT_ListDevices) &&
+        Resolve(library, "FT_CreateDeviceInfoList", entry.FT_CreateDeviceInfoList) &&
+        Resolve(library, "FT_GetDeviceInfoList", entry.FT_GetDeviceInfoList) &&
+        Resolve(library, "FT_Open", entry.FT_Open) && Resolve(library, "FT_OpenEx", entry.FT_OpenEx) &&
+        Resolve(library, "FT_Close", entry.FT_Close) && Resolve(library, "FT_Purge", entry.FT_Purge) &&
+        Resolve(library, "FT_Read", entry.FT_Read) && Resolve(library, "FT_Write", entry.FT_Write) &&
+        Resolve(library, "FT_SetTimeouts", entry.FT_SetTimeouts) &&
+        Resolve(library, "FT_SetChars", entry.FT_SetChars) &&
+        Resolve(library, "FT_SetBaudRate", entry.FT_SetBaudRate) &&
+        Resolve(library, "FT_SetDataCharacteristics", entry.FT_SetDataCharacteristics) &&
+        Resolve(library, "FT_SetFlowControl", entry.FT_SetFlowControl) &&
+        Resolve(library, "FT_SetDtr", entry.FT_SetDtr) && Resolve(library, "FT_ClrDtr", entry.FT_ClrDtr) &&
+        Resolve(library, "FT_SetRts", entry.FT_SetRts) && Resolve(library, "FT_ClrRts", entry.FT_ClrRts) &&
+        Resolve(library, "FT_GetDeviceInfo", entry.FT_GetDeviceInfo);
     if (!complete) {
         dlclose(library);
         m_entry = EntryPoints{};
@@ -96,14 +88,12 @@ int CFtd2xx::Load()
     return 0;
 }
 
-bool CFtd2xx::IsDeviceOpen() const
-{
+bool CFtd2xx::IsDeviceOpen() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_hDevice != nullptr;
 }
 
-bool CFtd2xx::ReadDeviceList(std::vector<FT_DEVICE_LIST_INFO_NODE>& records, int& error)
-{
+bool CFtd2xx::ReadDeviceList(std::vector<FT_DEVICE_LIST_INFO_NODE>& records, int& error) {
     records.clear();
     DWORD count = 0;
     if (const FT_STATUS status = m_entry.FT_CreateDeviceInfoList(&count); status != FT_OK) {
@@ -130,8 +120,7 @@ bool CFtd2xx::ReadDeviceList(std::vector<FT_DEVICE_LIST_INFO_NODE>& records, int
     return true;
 }
 
-int CFtd2xx::OpenBySpec(const std::string& spec)
-{
+int CFtd2xx::OpenBySpec(const std::string& spec) {
     {
         // A handle the library refused to close is given up, not closed again.
         std::lock_guard<std::mutex> lock(m_lock);
@@ -207,8 +196,7 @@ int CFtd2xx::OpenBySpec(const std::string& spec)
     return 0;
 }
 
-int CFtd2xx::Close(bool unload)
-{
+int CFtd2xx::Close(bool unload) {
     std::lock_guard<std::mutex> lock(m_lock);
     if (m_hDevice != nullptr) {
         m_entry.FT_ClrDtr(m_hDevice);
@@ -226,8 +214,7 @@ int CFtd2xx::Close(bool unload)
     return 0;
 }
 
-int CFtd2xx::SetLine(const LineSettings& settings)
-{
+int CFtd2xx::SetLine(const LineSettings& settings) {
     if (CheckLineSettings(settings) != 0 || settings.dataBits < 2 || settings.flowControl == 0) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -257,8 +244,7 @@ int CFtd2xx::SetLine(const LineSettings& settings)
     return static_cast<int>(status);
 }
 
-int CFtd2xx::ApplyTimeoutLocked(int& remembered, int wanted)
-{
+int CFtd2xx::ApplyTimeoutLocked(int& remembered, int wanted) {
     if (wanted == remembered) {
         return 0;
     }
@@ -272,8 +258,7 @@ int CFtd2xx::ApplyTimeoutLocked(int& remembered, int wanted)
     return static_cast<int>(status);
 }
 
-int CFtd2xx::Read(int& count, std::uint8_t* buffer, int timeoutMs)
-{
+int CFtd2xx::Read(int& count, std::uint8_t* buffer, int timeoutMs) {
     const int wanted = count;
     count = 0;
     if (wanted < 0 || timeoutMs < 0 || (buffer == nullptr && wanted > 0)) {
@@ -295,8 +280,7 @@ int CFtd2xx::Read(int& count, std::uint8_t* buffer, int timeoutMs)
     return count < wanted ? ERROR_TIMEOUT : 0;
 }
 
-int CFtd2xx::Write(int count, const std::uint8_t* buffer, int timeoutMs)
-{
+int CFtd2xx::Write(int count, const std::uint8_t* buffer, int timeoutMs) {
     if (count < 0 || timeoutMs < 0 || (buffer == nullptr && count > 0)) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -317,8 +301,7 @@ int CFtd2xx::Write(int count, const std::uint8_t* buffer, int timeoutMs)
     return written < static_cast<DWORD>(count) ? ERROR_TIMEOUT : 0;
 }
 
-bool CFtd2xx::ListSerialNumbers(std::vector<std::string>& serialNumbers)
-{
+bool CFtd2xx::ListSerialNumbers(std::vector<std::string>& serialNumbers) {
     if (Load() != 0) {
         return false;
     }

@@ -20,8 +20,8 @@ inline constexpr int kPortKindNone = -1;
 
 struct PortChoice {
     int kind = kPortKindNone;
-    int number = 0;       // COM number, 0 = none
-    std::string serial;   // USB serial number, empty = any matching panel
+    int number = 0;      // COM number, 0 = none
+    std::string serial;  // USB serial number, empty = any matching panel
     friend bool operator==(const PortChoice&, const PortChoice&) = default;
 };
 
@@ -57,8 +57,8 @@ struct PortDialogState {
     bool comChecked = false;
     bool usbChecked = false;
     bool serialTicked = false;
-    std::string comText;   // text of the COM list
-    std::string usbText;   // text of the USB list
+    std::string comText;  // text of the COM list
+    std::string usbText;  // text of the USB list
 };
 std::optional<PortChoice> ReadPortDialog(const PortDialogState& state);
 

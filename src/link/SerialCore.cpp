@@ -28,8 +28,7 @@ bool IsUnsupportedRequest(int error) { return error == ENOTTY || error == EINVAL
 
 // Milliseconds left until `deadline`, rounded up so that a wait never ends
 // before it; -1 for no deadline.
-int RemainingMs(bool limited, Clock::time_point deadline)
-{
+int RemainingMs(bool limited, Clock::time_point deadline) {
     if (!limited) {
         return -1;
     }
@@ -40,8 +39,7 @@ int RemainingMs(bool limited, Clock::time_point deadline)
 // Waits until the descriptor is ready for `events` or the time is up.
 // Returns 0 when ready, ERROR_TIMEOUT when the time is up, EIO when the
 // device has hung up, or the errno value of a failing poll.
-int WaitReady(int fd, short events, bool limited, Clock::time_point deadline)
-{
+int WaitReady(int fd, short events, bool limited, Clock::time_point deadline) {
     for (;;) {
         const int waitMs = RemainingMs(limited, deadline);
         if (waitMs == 0) {
@@ -72,8 +70,7 @@ int WaitReady(int fd, short events, bool limited, Clock::time_point deadline)
 
 CSerialCore::~CSerialCore() { CloseDescriptor(); }
 
-void CSerialCore::CloseDescriptor()
-{
+void CSerialCore::CloseDescriptor() {
     if (m_hComm >= 0) {
         // The exclusive mode belongs to the device, not to this descriptor:
         // while anyone else keeps the device open (a pseudo-terminal's
@@ -86,8 +83,7 @@ void CSerialCore::CloseDescriptor()
     m_writeTimeout = -1;
 }
 
-int CSerialCore::Open(int portNumber)
-{
+int CSerialCore::Open(int portNumber) {
     CloseDescriptor();
     const std::string device = ResolveComDevice(portNumber);
     if (device.empty()) {
@@ -113,8 +109,7 @@ int CSerialCore::Open(int portNumber)
     return 0;
 }
 
-int CSerialCore::Close()
-{
+int CSerialCore::Close() {
     if (m_hComm >= 0) {
         SetModemLines(TIOCM_DTR | TIOCM_RTS, false);
         tcflush(m_hComm, TCIOFLUSH);
@@ -124,16 +119,14 @@ int CSerialCore::Close()
     return 0;
 }
 
-int CSerialCore::SetModemLines(int lines, bool raise)
-{
+int CSerialCore::SetModemLines(int lines, bool raise) {
     if (ioctl(m_hComm, raise ? TIOCMBIS : TIOCMBIC, &lines) != 0 && !IsUnsupportedRequest(errno)) {
         return errno;
     }
     return 0;
 }
 
-int CSerialCore::SetTimeouts(int readMs, int writeMs)
-{
+int CSerialCore::SetTimeouts(int readMs, int writeMs) {
     if (readMs == m_readTimeout && writeMs == m_writeTimeout) {
         return 0;
     }
@@ -145,8 +138,7 @@ int CSerialCore::SetTimeouts(int readMs, int writeMs)
     return 0;
 }
 
-int CSerialCore::Read(int& count, std::uint8_t* buffer, int timeoutMs)
-{
+int CSerialCore::Read(int& count, std::uint8_t* buffer, int timeoutMs) {
     const int wanted = count;
     count = 0;
     if (m_hComm < 0) {
@@ -181,8 +173,7 @@ int CSerialCore::Read(int& count, std::uint8_t* buffer, int timeoutMs)
     return 0;
 }
 
-int CSerialCore::Write(int count, const std::uint8_t* buffer, int timeoutMs)
-{
+int CSerialCore::Write(int count, const std::uint8_t* buffer, int timeoutMs) {
     if (m_hComm < 0) {
         return EBADF;
     }
@@ -214,8 +205,7 @@ int CSerialCore::Write(int count, const std::uint8_t* buffer, int timeoutMs)
     return 0;
 }
 
-int CSerialCore::GetSettings(LineSettings& settings)
-{
+int CSerialCore::GetSettings(LineSettings& settings) {
     if (m_hComm < 0) {
         return EBADF;
     }
@@ -233,8 +223,7 @@ int CSerialCore::GetSettings(LineSettings& settings)
     return LineSettingsFromTermios(attributes, lines, settings);
 }
 
-int CSerialCore::SetSettings(const LineSettings& settings)
-{
+int CSerialCore::SetSettings(const LineSettings& settings) {
     if (m_hComm < 0) {
         return EBADF;
     }

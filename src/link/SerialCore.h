@@ -49,7 +49,7 @@ public:
     bool IsDeviceOpen() const { return m_hComm >= 0; }
 
 protected:
-    int m_hComm = -1;  // the open device, -1 when closed
+    int m_hComm = -1;        // the open device, -1 when closed
     int m_readTimeout = -1;  // -1 = not set yet
     int m_writeTimeout = -1;
 

@@ -2,15 +2,13 @@
 
 namespace koral {
 
-CSerialPort::~CSerialPort()
-{
+CSerialPort::~CSerialPort() {
     StopReader();
     CSerialCore::Close();
     m_isOpen.store(0);
 }
 
-void CSerialPort::Configure(IPortByteSink* window, int portNumber, const std::string& serialNumber)
-{
+void CSerialPort::Configure(IPortByteSink* window, int portNumber, const std::string& serialNumber) {
     StopReader();
     CSerialCore::Close();
     m_isOpen.store(0);
@@ -20,8 +18,7 @@ void CSerialPort::Configure(IPortByteSink* window, int portNumber, const std::st
     m_pWnd = window;
 }
 
-bool CSerialPort::Open()
-{
+bool CSerialPort::Open() {
     CSerialCore::Close();
     m_isOpen.store(0);
     if (CSerialCore::Open(m_portNumber) != 0) {
@@ -41,13 +38,11 @@ bool CSerialPort::Open()
     return true;
 }
 
-int CSerialPort::ReadLine(std::uint8_t* buffer, int& count, int timeoutMs)
-{
+int CSerialPort::ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) {
     return CSerialCore::Read(count, buffer, timeoutMs);
 }
 
-int CSerialPort::WriteLine(const std::uint8_t* buffer, int count, int timeoutMs)
-{
+int CSerialPort::WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) {
     return CSerialCore::Write(count, buffer, timeoutMs);
 }
 

@@ -11,12 +11,36 @@ namespace koral {
 namespace {
 
 constexpr std::array<std::pair<speed_t, int>, 31> kSpeeds{{
-    {B50, 50},           {B75, 75},           {B110, 110},         {B134, 134},         {B150, 150},
-    {B200, 200},         {B300, 300},         {B600, 600},         {B1200, 1200},       {B1800, 1800},
-    {B2400, 2400},       {B4800, 4800},       {B9600, 9600},       {B19200, 19200},     {B38400, 38400},
-    {B57600, 57600},     {B115200, 115200},   {B230400, 230400},   {B460800, 460800},   {B500000, 500000},
-    {B576000, 576000},   {B921600, 921600},   {B1000000, 1000000}, {B1152000, 1152000}, {B1500000, 1500000},
-    {B2000000, 2000000}, {B2500000, 2500000}, {B3000000, 3000000}, {B3500000, 3500000}, {B4000000, 4000000},
+    {B50, 50},
+    {B75, 75},
+    {B110, 110},
+    {B134, 134},
+    {B150, 150},
+    {B200, 200},
+    {B300, 300},
+    {B600, 600},
+    {B1200, 1200},
+    {B1800, 1800},
+    {B2400, 2400},
+    {B4800, 4800},
+    {B9600, 9600},
+    {B19200, 19200},
+    {B38400, 38400},
+    {B57600, 57600},
+    {B115200, 115200},
+    {B230400, 230400},
+    {B460800, 460800},
+    {B500000, 500000},
+    {B576000, 576000},
+    {B921600, 921600},
+    {B1000000, 1000000},
+    {B1152000, 1152000},
+    {B1500000, 1500000},
+    {B2000000, 2000000},
+    {B2500000, 2500000},
+    {B3000000, 3000000},
+    {B3500000, 3500000},
+    {B4000000, 4000000},
     {B0, 0},
 }};
 
@@ -24,8 +48,7 @@ constexpr std::array<tcflag_t, 4> kCharacterSizes{CS5, CS6, CS7, CS8};
 
 }  // namespace
 
-int BaudRateFromSpeed(speed_t speed)
-{
+int BaudRateFromSpeed(speed_t speed) {
     for (const auto& [constant, rate] : kSpeeds) {
         if (constant == speed) {
             return rate;
@@ -34,8 +57,7 @@ int BaudRateFromSpeed(speed_t speed)
     return 0;
 }
 
-speed_t SpeedFromBaudRate(int baudRate)
-{
+speed_t SpeedFromBaudRate(int baudRate) {
     for (const auto& [constant, rate] : kSpeeds) {
         if (rate == baudRate) {
             return constant;
@@ -44,8 +66,7 @@ speed_t SpeedFromBaudRate(int baudRate)
     return B0;
 }
 
-int LineSettingsFromTermios(const termios& attributes, const ModemLines& lines, LineSettings& settings)
-{
+int LineSettingsFromTermios(const termios& attributes, const ModemLines& lines, LineSettings& settings) {
     const tcflag_t cflag = attributes.c_cflag;
     LineSettings result;
     result.baudRate = BaudRateFromSpeed(cfgetospeed(&attributes));
@@ -84,8 +105,7 @@ int LineSettingsFromTermios(const termios& attributes, const ModemLines& lines, 
     return 0;
 }
 
-int ApplyLineSettings(const LineSettings& settings, termios& attributes)
-{
+int ApplyLineSettings(const LineSettings& settings, termios& attributes) {
     if (CheckLineSettings(settings) != 0) {
         return ERROR_INVALID_PARAMETER;
     }
@@ -98,8 +118,8 @@ int ApplyLineSettings(const LineSettings& settings, termios& attributes)
     cfsetospeed(&result, speed);
 
     // A binary line: every byte passes unchanged in both directions.
-    result.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON |
-                                             IXOFF | IXANY | INPCK | IUCLC | IMAXBEL);
+    result.c_iflag &= ~static_cast<tcflag_t>(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
+                                             IXANY | INPCK | IUCLC | IMAXBEL);
     result.c_iflag |= IGNPAR;
     result.c_oflag &= ~static_cast<tcflag_t>(OPOST);
     result.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);

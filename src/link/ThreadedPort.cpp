@@ -10,8 +10,7 @@ namespace koral {
 
 CThreadedPort::~CThreadedPort() { StopReader(); }
 
-bool CThreadedPort::Start()
-{
+bool CThreadedPort::Start() {
     StopReader();
     try {
         m_pThread = std::make_unique<std::thread>(&CThreadedPort::RunReader, this);
@@ -23,8 +22,7 @@ bool CThreadedPort::Start()
     return true;
 }
 
-void CThreadedPort::StopReader()
-{
+void CThreadedPort::StopReader() {
     if (m_pThread == nullptr) {
         return;
     }
@@ -40,14 +38,12 @@ void CThreadedPort::StopReader()
     m_stop.store(0);
 }
 
-void CThreadedPort::PauseAfterFailure()
-{
+void CThreadedPort::PauseAfterFailure() {
     std::unique_lock<std::mutex> lock(m_pauseLock);
     m_pauseWake.wait_for(lock, std::chrono::milliseconds(kFailurePauseMs), [this] { return m_stop.load() != 0; });
 }
 
-void CThreadedPort::RunReader()
-{
+void CThreadedPort::RunReader() {
     if (m_stop.load() != 0) {
         return;
     }

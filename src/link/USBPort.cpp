@@ -6,8 +6,7 @@ namespace koral {
 
 CUSBPort::CUSBPort(std::string libraryName) : CFtd2xx(std::move(libraryName)) {}
 
-CUSBPort::~CUSBPort()
-{
+CUSBPort::~CUSBPort() {
     StopReader();
     CFtd2xx::Close(false);
     m_openSpec.clear();
@@ -15,8 +14,7 @@ CUSBPort::~CUSBPort()
     CFtd2xx::Close(true);
 }
 
-void CUSBPort::Configure(IPortByteSink* window, int /*portNumber*/, const std::string& serialNumber)
-{
+void CUSBPort::Configure(IPortByteSink* window, int /*portNumber*/, const std::string& serialNumber) {
     StopReader();
     CFtd2xx::Close(false);
     m_isOpen.store(0);
@@ -28,8 +26,7 @@ void CUSBPort::Configure(IPortByteSink* window, int /*portNumber*/, const std::s
     m_line = kPanelLineSettings;
 }
 
-bool CUSBPort::Open()
-{
+bool CUSBPort::Open() {
     CFtd2xx::Close(false);
     m_isOpen.store(0);
     if (OpenBySpec(m_openSpec) != 0) {
@@ -43,13 +40,11 @@ bool CUSBPort::Open()
     return true;
 }
 
-int CUSBPort::ReadLine(std::uint8_t* buffer, int& count, int timeoutMs)
-{
+int CUSBPort::ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) {
     return CFtd2xx::Read(count, buffer, timeoutMs);
 }
 
-int CUSBPort::WriteLine(const std::uint8_t* buffer, int count, int timeoutMs)
-{
+int CUSBPort::WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) {
     return CFtd2xx::Write(count, buffer, timeoutMs);
 }
 

@@ -23,8 +23,7 @@ class CByteRecorder final : public IPortByteSink {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void PostByte(std::uint8_t b) override
-    {
+    void PostByte(std::uint8_t b) override {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_bytes.push_back(static_cast<char>(b));
@@ -34,36 +33,31 @@ public:
     }
 
     // Waits until at least `count` bytes have arrived; false after `limit`.
-    bool WaitForCount(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5))
-    {
+    bool WaitForCount(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, limit, [&] { return m_bytes.size() >= count; });
     }
 
     // Waits until the bytes received end with `suffix` at or after `from`.
     bool WaitForSuffix(const std::string& suffix, std::size_t from = 0,
-                       std::chrono::milliseconds limit = std::chrono::seconds(5))
-    {
+                       std::chrono::milliseconds limit = std::chrono::seconds(5)) {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, limit, [&] {
             return m_bytes.size() >= from + suffix.size() && m_bytes.find(suffix, from) != std::string::npos;
         });
     }
 
-    std::string Bytes() const
-    {
+    std::string Bytes() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_bytes;
     }
 
-    std::size_t Count() const
-    {
+    std::size_t Count() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_bytes.size();
     }
 
-    Clock::time_point TimeOfByte(std::size_t index) const
-    {
+    Clock::time_point TimeOfByte(std::size_t index) const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_times.at(index);
     }
@@ -78,8 +72,7 @@ private:
 // Waits until `condition` holds, looking again every millisecond; false
 // after `limit`. For conditions no one signals (counters of another thread).
 template <typename Condition>
-bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5))
-{
+bool WaitUntil(Condition condition, std::chrono::milliseconds limit = std::chrono::seconds(5)) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
         if (std::chrono::steady_clock::now() >= deadline) {

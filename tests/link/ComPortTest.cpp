@@ -22,19 +22,17 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(ComPortNamesTest, TheFixedTableCoversSerialUsbAndAcmDevices)
-{
+TEST(ComPortNamesTest, TheFixedTableCoversSerialUsbAndAcmDevices) {
     const std::pair<int, const char*> cases[] = {
-        {1, "ttyS0"},     {32, "ttyS31"},   {33, "ttyUSB0"}, {64, "ttyUSB31"}, {65, "ttyACM0"},
-        {96, "ttyACM31"}, {97, ""},         {0, ""},         {-3, ""},
+        {1, "ttyS0"},     {32, "ttyS31"}, {33, "ttyUSB0"}, {64, "ttyUSB31"}, {65, "ttyACM0"},
+        {96, "ttyACM31"}, {97, ""},       {0, ""},         {-3, ""},
     };
     for (const auto& [number, node] : cases) {
         EXPECT_EQ(FixedComNodeName(number), node) << number;
     }
 }
 
-TEST(ComPortNamesTest, AnEntryInThePortsFolderWinsOverTheTable)
-{
+TEST(ComPortNamesTest, AnEntryInThePortsFolderWinsOverTheTable) {
     const ComPortPaths paths{"/ports", "/dev", "/sys/class/tty"};
     test::CPortsDir ports;
     ASSERT_TRUE(ports.Bind(3, "/dev/koral-nowhere"));
@@ -49,8 +47,7 @@ TEST(ComPortNamesTest, AnEntryInThePortsFolderWinsOverTheTable)
     EXPECT_EQ(ResolveComDevice(bound, 0), "");
 }
 
-TEST(ComPortNamesTest, ThePortsFolderIsTheEnvironmentsOrBesideTheProgram)
-{
+TEST(ComPortNamesTest, ThePortsFolderIsTheEnvironmentsOrBesideTheProgram) {
     char exe[4096] = {};
     ASSERT_GT(readlink("/proc/self/exe", exe, sizeof exe - 1), 0);
     const std::string besideProgram = fs::path(exe).parent_path().string() + "/ports";
@@ -65,19 +62,17 @@ TEST(ComPortNamesTest, ThePortsFolderIsTheEnvironmentsOrBesideTheProgram)
     unsetenv("KORAL_PORTS_DIR");
 }
 
-TEST(ComPortNamesTest, OnlyPlainComNamesCount)
-{
+TEST(ComPortNamesTest, OnlyPlainComNamesCount) {
     const std::pair<const char*, int> cases[] = {
-        {"COM1", 1},  {"COM1024", 1024}, {"COM1025", 0}, {"COM0", 0},  {"COM01", 0},
-        {"com3", 0},  {"COM", 0},        {"COM3x", 0},   {"COMX", 0},  {"XCOM3", 0},
+        {"COM1", 1}, {"COM1024", 1024}, {"COM1025", 0}, {"COM0", 0}, {"COM01", 0},
+        {"com3", 0}, {"COM", 0},        {"COM3x", 0},   {"COMX", 0}, {"XCOM3", 0},
     };
     for (const auto& [name, number] : cases) {
         EXPECT_EQ(ComNumberFromName(name), number) << name;
     }
 }
 
-TEST(ComPortDescriptionTest, TheComSuffixIsTrimmed)
-{
+TEST(ComPortDescriptionTest, TheComSuffixIsTrimmed) {
     const std::pair<const char*, const char*> cases[] = {
         {"USB Serial Port (COM3)", "USB Serial Port"},
         {"Port (COM123)", "Port"},
@@ -96,8 +91,7 @@ TEST(ComPortDescriptionTest, TheComSuffixIsTrimmed)
     }
 }
 
-TEST(ComPortDescriptionTest, TheDialogEntryShowsTheDescriptionInParentheses)
-{
+TEST(ComPortDescriptionTest, TheDialogEntryShowsTheDescriptionInParentheses) {
     EXPECT_EQ(FormatComEntry({3, "USB Serial Port"}), "COM3 (USB Serial Port)");
     EXPECT_EQ(FormatComEntry({17, ""}), "COM17");
 }
@@ -105,8 +99,7 @@ TEST(ComPortDescriptionTest, TheDialogEntryShowsTheDescriptionInParentheses)
 // A tree standing for /dev, /sys/class/tty and the ports folder.
 class ComEnumerationTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         char name[] = "/tmp/koral-enum-XXXXXX";
         ASSERT_NE(mkdtemp(name), nullptr);
         root = name;
@@ -117,16 +110,14 @@ protected:
     }
     void TearDown() override { fs::remove_all(root); }
 
-    static void WriteFile(const fs::path& path, const std::string& text)
-    {
+    static void WriteFile(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
         std::ofstream(path) << text << "\n";
     }
 
     // A tty the kernel knows, with its hardware device at `device` (below
     // the tree's devices folder) and a node in the device folder.
-    void AddTty(const std::string& node, const std::string& device, const char* type = nullptr)
-    {
+    void AddTty(const std::string& node, const std::string& device, const char* type = nullptr) {
         const fs::path deviceDir = root / "sys/devices" / device;
         fs::create_directories(deviceDir);
         const fs::path ttyDir = fs::path(paths.sysClassTty) / node;
@@ -142,8 +133,7 @@ protected:
     ComPortPaths paths;
 };
 
-TEST_F(ComEnumerationTest, FindsThePresentPortsWithTheirDescriptionsInNumberOrder)
-{
+TEST_F(ComEnumerationTest, FindsThePresentPortsWithTheirDescriptionsInNumberOrder) {
     // A built-in UART, and a slot reserved for one that is not there.
     AddTty("ttyS0", "pnp0/00:01", "4");
     fs::create_directories(root / "sys/bus/pnp/drivers/serial");
@@ -175,18 +165,13 @@ TEST_F(ComEnumerationTest, FindsThePresentPortsWithTheirDescriptionsInNumberOrde
     WriteFile(fs::path(paths.portsDir) / "notes.txt", "not a port");
 
     const std::vector<ComPortInfo> expected{
-        {1, "serial"},
-        {5, "FT232R USB UART"},
-        {33, "FT232R USB UART"},
-        {34, "USB Serial Port"},
-        {65, "Pico - Board CDC"},
-        {200, ""},
+        {1, "serial"},           {5, "FT232R USB UART"},   {33, "FT232R USB UART"},
+        {34, "USB Serial Port"}, {65, "Pico - Board CDC"}, {200, ""},
     };
     EXPECT_EQ(EnumerateComPorts(paths), expected);
 }
 
-TEST_F(ComEnumerationTest, WithoutSysfsEveryCandidateIsProbed)
-{
+TEST_F(ComEnumerationTest, WithoutSysfsEveryCandidateIsProbed) {
     WriteFile(fs::path(paths.devDir) / "ttyS0", "");  // not a character device
     fs::remove_all(paths.sysClassTty);
     test::CPtyPeer peer;
@@ -196,15 +181,13 @@ TEST_F(ComEnumerationTest, WithoutSysfsEveryCandidateIsProbed)
     EXPECT_EQ(EnumerateComPorts(paths), (std::vector<ComPortInfo>{{1024, ""}}));
 }
 
-TEST_F(ComEnumerationTest, AMissingPortsFolderFindsOnlyTheTable)
-{
+TEST_F(ComEnumerationTest, AMissingPortsFolderFindsOnlyTheTable) {
     fs::remove_all(paths.portsDir);
     AddTty("ttyUSB3", "usb1/1-5/1-5:1.0/ttyUSB3");
     EXPECT_EQ(EnumerateComPorts(paths), (std::vector<ComPortInfo>{{36, ""}}));
 }
 
-TEST(ComEnumerationSystemTest, TheSystemsPortsComeInAscendingOrder)
-{
+TEST(ComEnumerationSystemTest, TheSystemsPortsComeInAscendingOrder) {
     const std::vector<ComPortInfo> ports = EnumerateComPorts();
     for (std::size_t i = 1; i < ports.size(); ++i) {
         EXPECT_LT(ports[i - 1].number, ports[i].number);

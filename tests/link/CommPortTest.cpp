@@ -31,8 +31,7 @@ public:
 
     ~CScriptedPort() override { StopReader(); }
 
-    void Configure(IPortByteSink* window, int portNumber, const std::string& serialNumber) override
-    {
+    void Configure(IPortByteSink* window, int portNumber, const std::string& serialNumber) override {
         StopReader();
         m_isOpen.store(0);
         m_pWnd = window;
@@ -40,8 +39,7 @@ public:
         m_serialNumber = serialNumber;
     }
 
-    bool Open() override
-    {
+    bool Open() override {
         std::lock_guard<std::mutex> lock(m_lock);
         m_log.push_back("open");
         if (m_openFailures > 0) {
@@ -53,42 +51,36 @@ public:
     }
 
     // Test side.
-    void FailOpenings(int count)
-    {
+    void FailOpenings(int count) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_openFailures = count;
     }
-    void Feed(Outcome outcome, std::uint8_t byte = 0)
-    {
+    void Feed(Outcome outcome, std::uint8_t byte = 0) {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_script.push_back({outcome, byte});
         }
         m_changed.notify_all();
     }
-    void FeedBytes(const std::string& bytes)
-    {
+    void FeedBytes(const std::string& bytes) {
         for (const char c : bytes) {
             Feed(Outcome::Byte, static_cast<std::uint8_t>(c));
         }
     }
     // Reads return silence at once without a script.
-    void RunFree()
-    {
+    void RunFree() {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_free = true;
         }
         m_changed.notify_all();
     }
-    void SetWriteResult(int result)
-    {
+    void SetWriteResult(int result) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_writeResult = result;
     }
     // Writes wait until released.
-    void HoldWrites(bool hold)
-    {
+    void HoldWrites(bool hold) {
         {
             std::lock_guard<std::mutex> lock(m_lock);
             m_holdWrites = hold;
@@ -96,40 +88,33 @@ public:
         m_changed.notify_all();
     }
     // Waits until the reader sits in its n-th read (counting from 1).
-    bool WaitForRead(int n)
-    {
+    bool WaitForRead(int n) {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, 5s, [&] { return m_readsEntered >= n; });
     }
-    bool WaitForLogSize(std::size_t n)
-    {
+    bool WaitForLogSize(std::size_t n) {
         std::unique_lock<std::mutex> lock(m_lock);
         return m_changed.wait_for(lock, 5s, [&] { return m_log.size() >= n; });
     }
-    std::vector<std::string> Log() const
-    {
+    std::vector<std::string> Log() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_log;
     }
-    std::vector<std::string> Frames() const
-    {
+    std::vector<std::string> Frames() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_frames;
     }
-    std::vector<int> ReadLimits() const
-    {
+    std::vector<int> ReadLimits() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_readLimits;
     }
-    std::vector<int> WriteLimits() const
-    {
+    std::vector<int> WriteLimits() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_writeLimits;
     }
 
 protected:
-    int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) override
-    {
+    int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) override {
         std::unique_lock<std::mutex> lock(m_lock);
         if (!m_free) {
             m_log.push_back("read");
@@ -148,22 +133,17 @@ protected:
         const Step step = m_script.front();
         m_script.pop_front();
         switch (step.outcome) {
-        case Outcome::Byte:
-            buffer[0] = step.byte;
-            count = 1;
-            return 0;
-        case Outcome::Silence:
-            count = 0;
-            return ERROR_TIMEOUT;
-        case Outcome::Error:
-            count = 0;
-            return 5;  // an I/O error
+            case Outcome::Byte:
+                buffer[0] = step.byte;
+                count = 1;
+                return 0;
+            case Outcome::Silence: count = 0; return ERROR_TIMEOUT;
+            case Outcome::Error: count = 0; return 5;  // an I/O error
         }
         return ERROR_TIMEOUT;
     }
 
-    int WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) override
-    {
+    int WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) override {
         std::unique_lock<std::mutex> lock(m_lock);
         const std::string frame(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
         m_log.push_back("write:" + frame);
@@ -176,8 +156,7 @@ protected:
         return m_writeResult;
     }
 
-    void PauseAfterFailure() override
-    {
+    void PauseAfterFailure() override {
         std::lock_guard<std::mutex> lock(m_lock);
         m_log.push_back("pause");
         m_changed.notify_all();
@@ -215,8 +194,7 @@ struct SlotCase {
 
 class OutgoingSlot : public ::testing::TestWithParam<SlotCase> {};
 
-TEST_P(OutgoingSlot, QueuesFramesThatFitAndDropsTheWaitingFrameOtherwise)
-{
+TEST_P(OutgoingSlot, QueuesFramesThatFitAndDropsTheWaitingFrameOtherwise) {
     const SlotCase c = GetParam();
     CScriptedPort port;
     port.Write(std::string(10, 'W'));  // a frame already waiting
@@ -232,16 +210,14 @@ INSTANTIATE_TEST_SUITE_P(Lengths, OutgoingSlot,
                                            SlotCase{256, true}, SlotCase{0, true}, SlotCase{257, false},
                                            SlotCase{1000, false}, SlotCase{-1, false}));
 
-TEST(OutgoingSlotTest, NullBytesWithALengthDropTheFrame)
-{
+TEST(OutgoingSlotTest, NullBytesWithALengthDropTheFrame) {
     CScriptedPort port;
     port.Write("W");
     port.Write(nullptr, 5);
     EXPECT_EQ(port.WaitingFrame(), "");
 }
 
-TEST(OutgoingSlotTest, A257ByteFrameIsNeverSentAndTheWaitingFrameIsLost)
-{
+TEST(OutgoingSlotTest, A257ByteFrameIsNeverSentAndTheWaitingFrameIsLost) {
     CByteRecorder sink;
     CScriptedPort port;
     port.Configure(&sink, 0, "");
@@ -263,8 +239,7 @@ TEST(OutgoingSlotTest, A257ByteFrameIsNeverSentAndTheWaitingFrameIsLost)
 
 class ReaderLoop : public ::testing::Test {
 protected:
-    void StartPort()
-    {
+    void StartPort() {
         port.Configure(&sink, 3, "");
         ASSERT_TRUE(port.Start());
     }
@@ -273,8 +248,7 @@ protected:
     CScriptedPort port;
 };
 
-TEST_F(ReaderLoop, AFrameWaitingAtStartGoesOutInTheFirstPass)
-{
+TEST_F(ReaderLoop, AFrameWaitingAtStartGoesOutInTheFirstPass) {
     port.Write("REQ\r\n");
     StartPort();
     ASSERT_TRUE(port.WaitForRead(1));
@@ -283,8 +257,7 @@ TEST_F(ReaderLoop, AFrameWaitingAtStartGoesOutInTheFirstPass)
     EXPECT_EQ(port.ReadLimits(), (std::vector<int>{kReadPeriodMs}));
 }
 
-TEST_F(ReaderLoop, TwoWritesWhileBytesArriveSendOnlyTheSecondAfterASilentPeriod)
-{
+TEST_F(ReaderLoop, TwoWritesWhileBytesArriveSendOnlyTheSecondAfterASilentPeriod) {
     StartPort();
     ASSERT_TRUE(port.WaitForRead(1));
     port.Feed(Outcome::Byte, 'x');
@@ -303,8 +276,7 @@ TEST_F(ReaderLoop, TwoWritesWhileBytesArriveSendOnlyTheSecondAfterASilentPeriod)
     EXPECT_EQ(sink.Bytes(), "xyz");
 }
 
-TEST_F(ReaderLoop, AByteArrivingWhileAFrameWaitsDelaysItUntilAWholeSilentPeriod)
-{
+TEST_F(ReaderLoop, AByteArrivingWhileAFrameWaitsDelaysItUntilAWholeSilentPeriod) {
     StartPort();
     ASSERT_TRUE(port.WaitForRead(1));
     port.Feed(Outcome::Byte, 'a');
@@ -324,8 +296,7 @@ TEST_F(ReaderLoop, AByteArrivingWhileAFrameWaitsDelaysItUntilAWholeSilentPeriod)
     EXPECT_EQ(port.Log().at(port.Log().size() - 2), "write:F");
 }
 
-TEST_F(ReaderLoop, EveryByteIsPostedOnceInLineOrder)
-{
+TEST_F(ReaderLoop, EveryByteIsPostedOnceInLineOrder) {
     StartPort();
     std::string all;
     for (int b = 0; b < 256; ++b) {
@@ -336,8 +307,7 @@ TEST_F(ReaderLoop, EveryByteIsPostedOnceInLineOrder)
     EXPECT_EQ(sink.Bytes(), all);
 }
 
-TEST_F(ReaderLoop, AFrameWaitsWhileTheLineCannotBeOpenedAndGoesOutOnceItOpens)
-{
+TEST_F(ReaderLoop, AFrameWaitsWhileTheLineCannotBeOpenedAndGoesOutOnceItOpens) {
     port.FailOpenings(3);
     port.Write("F");
     StartPort();
@@ -346,8 +316,7 @@ TEST_F(ReaderLoop, AFrameWaitsWhileTheLineCannotBeOpenedAndGoesOutOnceItOpens)
     EXPECT_TRUE(port.IsOpen());
 }
 
-TEST_F(ReaderLoop, AFailedWriteIsNotRetried)
-{
+TEST_F(ReaderLoop, AFailedWriteIsNotRetried) {
     port.SetWriteResult(ERROR_TIMEOUT);
     port.Write("F");
     StartPort();
@@ -358,8 +327,7 @@ TEST_F(ReaderLoop, AFailedWriteIsNotRetried)
     EXPECT_EQ(port.WaitingFrame(), "");
 }
 
-TEST_F(ReaderLoop, AReadErrorCountsAsSilenceAndPausesButATimeOutDoesNot)
-{
+TEST_F(ReaderLoop, AReadErrorCountsAsSilenceAndPausesButATimeOutDoesNot) {
     StartPort();
     ASSERT_TRUE(port.WaitForRead(1));
     port.Feed(Outcome::Silence);
@@ -371,8 +339,7 @@ TEST_F(ReaderLoop, AReadErrorCountsAsSilenceAndPausesButATimeOutDoesNot)
     EXPECT_TRUE(port.IsOpen()) << "a failing read does not close the line";
 }
 
-TEST_F(ReaderLoop, AFrameHandedOverDuringASendGoesOutAfterIt)
-{
+TEST_F(ReaderLoop, AFrameHandedOverDuringASendGoesOutAfterIt) {
     port.HoldWrites(true);
     port.Write("FIRST");
     StartPort();
@@ -385,8 +352,7 @@ TEST_F(ReaderLoop, AFrameHandedOverDuringASendGoesOutAfterIt)
     EXPECT_EQ(port.Frames(), (Log{"FIRST", "SECOND"}));
 }
 
-TEST_F(ReaderLoop, StartingAgainReplacesTheReaderAndKeepsTheLineOpen)
-{
+TEST_F(ReaderLoop, StartingAgainReplacesTheReaderAndKeepsTheLineOpen) {
     StartPort();
     ASSERT_TRUE(port.WaitForRead(1));
     ASSERT_TRUE(port.Start());
@@ -394,8 +360,7 @@ TEST_F(ReaderLoop, StartingAgainReplacesTheReaderAndKeepsTheLineOpen)
     EXPECT_EQ(port.Log(), (Log{"open", "read", "read"}));
 }
 
-TEST_F(ReaderLoop, ConfigureStopsTheReader)
-{
+TEST_F(ReaderLoop, ConfigureStopsTheReader) {
     StartPort();
     ASSERT_TRUE(port.WaitForRead(1));
     port.Configure(&sink, 3, "");
@@ -406,13 +371,11 @@ TEST_F(ReaderLoop, ConfigureStopsTheReader)
 // Frames written as fast as possible while the reader sends as fast as it
 // can: every frame sent is one that was written, whole, none twice, in the
 // order written; the last one written is sent after the writer stops.
-std::string NumberedFrame(int i)
-{
+std::string NumberedFrame(int i) {
     return std::to_string(i) + ":" + std::string(static_cast<size_t>(i % 200), static_cast<char>('a' + i % 26));
 }
 
-TEST_F(ReaderLoop, TheSlotHandOffNeverTearsRepeatsOrReordersAFrame)
-{
+TEST_F(ReaderLoop, TheSlotHandOffNeverTearsRepeatsOrReordersAFrame) {
     port.RunFree();
     StartPort();
     constexpr int kWrites = 20000;

@@ -14,8 +14,7 @@ namespace koral::test {
 
 class CPortsDir {
 public:
-    CPortsDir()
-    {
+    CPortsDir() {
         std::array<char, 64> name{};
         std::snprintf(name.data(), name.size(), "/tmp/koral-ports-XXXXXX");
         if (mkdtemp(name.data()) != nullptr) {
@@ -24,8 +23,7 @@ public:
         setenv("KORAL_PORTS_DIR", m_path.c_str(), 1);
     }
 
-    ~CPortsDir()
-    {
+    ~CPortsDir() {
         unsetenv("KORAL_PORTS_DIR");
         for (const std::string& entry : m_entries) {
             unlink(entry.c_str());
@@ -39,8 +37,7 @@ public:
     const std::string& Path() const { return m_path; }
 
     // Binds COMn to `target` with a symbolic link (the target need not exist).
-    bool Bind(int number, const std::string& target)
-    {
+    bool Bind(int number, const std::string& target) {
         const std::string entry = m_path + "/COM" + std::to_string(number);
         unlink(entry.c_str());
         m_entries.push_back(entry);
@@ -48,8 +45,7 @@ public:
     }
 
     // A plain file in the folder, for names that are not links.
-    bool AddFile(const std::string& name)
-    {
+    bool AddFile(const std::string& name) {
         const std::string entry = m_path + "/" + name;
         m_entries.push_back(entry);
         std::FILE* file = std::fopen(entry.c_str(), "w");

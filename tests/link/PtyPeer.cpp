@@ -11,8 +11,7 @@
 
 namespace koral::test {
 
-CPtyPeer::CPtyPeer()
-{
+CPtyPeer::CPtyPeer() {
     m_master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (m_master < 0 || grantpt(m_master) != 0 || unlockpt(m_master) != 0 || pipe2(m_wake, O_CLOEXEC) != 0) {
         return;
@@ -32,8 +31,7 @@ CPtyPeer::CPtyPeer()
     m_thread = std::thread(&CPtyPeer::Run, this);
 }
 
-CPtyPeer::~CPtyPeer()
-{
+CPtyPeer::~CPtyPeer() {
     Hangup();
     if (m_wake[0] >= 0) {
         close(m_wake[0]);
@@ -43,8 +41,7 @@ CPtyPeer::~CPtyPeer()
     }
 }
 
-void CPtyPeer::Hangup()
-{
+void CPtyPeer::Hangup() {
     if (m_thread.joinable()) {
         const char stop = 1;
         [[maybe_unused]] const ssize_t written = write(m_wake[1], &stop, 1);
@@ -60,8 +57,7 @@ void CPtyPeer::Hangup()
     }
 }
 
-void CPtyPeer::Send(std::string_view bytes)
-{
+void CPtyPeer::Send(std::string_view bytes) {
     std::lock_guard<std::mutex> lock(m_lock);
     size_t sent = 0;
     while (sent < bytes.size()) {
@@ -74,32 +70,27 @@ void CPtyPeer::Send(std::string_view bytes)
     m_lastSend = Clock::now();
 }
 
-CPtyPeer::Clock::time_point CPtyPeer::LastSendTime() const
-{
+CPtyPeer::Clock::time_point CPtyPeer::LastSendTime() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_lastSend;
 }
 
-std::string CPtyPeer::Received() const
-{
+std::string CPtyPeer::Received() const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_received;
 }
 
-CPtyPeer::Clock::time_point CPtyPeer::ArrivalOf(std::size_t index) const
-{
+CPtyPeer::Clock::time_point CPtyPeer::ArrivalOf(std::size_t index) const {
     std::lock_guard<std::mutex> lock(m_lock);
     return m_arrivals.at(index);
 }
 
-bool CPtyPeer::WaitForReceived(std::size_t count, std::chrono::milliseconds limit)
-{
+bool CPtyPeer::WaitForReceived(std::size_t count, std::chrono::milliseconds limit) {
     std::unique_lock<std::mutex> lock(m_lock);
     return m_changed.wait_for(lock, limit, [&] { return m_received.size() >= count; });
 }
 
-void CPtyPeer::Run()
-{
+void CPtyPeer::Run() {
     std::array<char, 256> buffer{};
     for (;;) {
         pollfd watched[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};

@@ -38,8 +38,7 @@ using test::CPortsDir;
 using test::CPtyPeer;
 using test::WaitUntil;
 
-long long MsBetween(Clock::time_point from, Clock::time_point to)
-{
+long long MsBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(to - from).count();
 }
 
@@ -48,8 +47,7 @@ class CCountingSerialPort final : public CSerialPort {
 public:
     ~CCountingSerialPort() override { StopReader(); }
 
-    bool Open() override
-    {
+    bool Open() override {
         ++opens;
         return CSerialPort::Open();
     }
@@ -58,8 +56,7 @@ public:
     std::atomic<int> reads{0};
 
 protected:
-    int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) override
-    {
+    int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) override {
         ++reads;
         return CSerialPort::ReadLine(buffer, count, timeoutMs);
     }
@@ -67,8 +64,7 @@ protected:
 
 class SerialPortTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         ASSERT_TRUE(peer.IsValid());
         ASSERT_TRUE(ports.Bind(kPeerPort, peer.DevicePath()));
     }
@@ -79,8 +75,7 @@ protected:
     CByteRecorder sink;
 };
 
-TEST_F(SerialPortTest, OpensByNumberThroughThePortsFolderWhateverTheNumber)
-{
+TEST_F(SerialPortTest, OpensByNumberThroughThePortsFolderWhateverTheNumber) {
     for (const int number : {7, 10, 250}) {
         ASSERT_TRUE(ports.Bind(number, peer.DevicePath()));
         CSerialPort port;
@@ -93,8 +88,7 @@ TEST_F(SerialPortTest, OpensByNumberThroughThePortsFolderWhateverTheNumber)
     }
 }
 
-TEST_F(SerialPortTest, OpeningLeavesTheDeviceAt9600EightBitsNoParityBinary)
-{
+TEST_F(SerialPortTest, OpeningLeavesTheDeviceAt9600EightBitsNoParityBinary) {
     termios cooked{};
     ASSERT_EQ(tcgetattr(peer.TerminalFd(), &cooked), 0);
     cooked.c_lflag |= ICANON | ECHO;
@@ -124,8 +118,7 @@ struct MissingCase {
     int error;
 };
 
-TEST_F(SerialPortTest, NumbersThatResolveToNoTerminalFailToOpen)
-{
+TEST_F(SerialPortTest, NumbersThatResolveToNoTerminalFailToOpen) {
     const std::string plainFile = ports.Path() + "/not-a-terminal";
     ASSERT_TRUE(ports.AddFile("not-a-terminal"));
     const MissingCase cases[] = {
@@ -151,8 +144,7 @@ TEST_F(SerialPortTest, NumbersThatResolveToNoTerminalFailToOpen)
     EXPECT_EQ(ERROR_FILE_NOT_FOUND, ENOENT) << "the missing device reads as the named error";
 }
 
-TEST_F(SerialPortTest, ADeviceAnotherPortHoldsIsRefused)
-{
+TEST_F(SerialPortTest, ADeviceAnotherPortHoldsIsRefused) {
     CSerialPort first;
     first.Configure(&sink, kPeerPort, "");
     ASSERT_TRUE(first.Open());
@@ -164,8 +156,7 @@ TEST_F(SerialPortTest, ADeviceAnotherPortHoldsIsRefused)
     EXPECT_FALSE(second.Open());
 }
 
-TEST_F(SerialPortTest, TheDeviceIsExclusiveOnlyWhileThePortHasItOpen)
-{
+TEST_F(SerialPortTest, TheDeviceIsExclusiveOnlyWhileThePortHasItOpen) {
     int exclusive = -1;
     {
         CSerialPort port;
@@ -178,8 +169,7 @@ TEST_F(SerialPortTest, TheDeviceIsExclusiveOnlyWhileThePortHasItOpen)
     EXPECT_EQ(exclusive, 0) << "others can open the device again";
 }
 
-TEST_F(SerialPortTest, EveryClosePausesAlsoWhenNothingWasOpen)
-{
+TEST_F(SerialPortTest, EveryClosePausesAlsoWhenNothingWasOpen) {
     const auto start = Clock::now();
     {
         CSerialPort port;
@@ -188,8 +178,7 @@ TEST_F(SerialPortTest, EveryClosePausesAlsoWhenNothingWasOpen)
     EXPECT_GE(MsBetween(start, Clock::now()), 2 * kClosePauseMs);
 }
 
-TEST_F(SerialPortTest, CoreReadsAndWritesWithinTheirLimits)
-{
+TEST_F(SerialPortTest, CoreReadsAndWritesWithinTheirLimits) {
     CSerialCore core;
     ASSERT_EQ(core.Open(kPeerPort), 0);
     ASSERT_EQ(core.SetSettings(kPanelLineSettings), 0);
@@ -219,8 +208,7 @@ TEST_F(SerialPortTest, CoreReadsAndWritesWithinTheirLimits)
     EXPECT_NE(core.Read(count, buffer, 10), 0) << "reading a closed core fails";
 }
 
-TEST_F(SerialPortTest, BytesArriveInOrderAndAFrameGoesOutWhole)
-{
+TEST_F(SerialPortTest, BytesArriveInOrderAndAFrameGoesOutWhole) {
     CSerialPort port;
     port.Configure(&sink, kPeerPort, "");
     ASSERT_TRUE(port.Open());
@@ -242,8 +230,7 @@ TEST_F(SerialPortTest, BytesArriveInOrderAndAFrameGoesOutWhole)
 // Real time: the peer keeps the line busy with bursts; two frames handed
 // over in quick succession meanwhile. Only the second goes out, a full read
 // period after the reader delivered the last byte.
-TEST_F(SerialPortTest, TwoWritesWhileBytesArriveSendOnlyTheSecondAfterASilentPeriod)
-{
+TEST_F(SerialPortTest, TwoWritesWhileBytesArriveSendOnlyTheSecondAfterASilentPeriod) {
     CSerialPort port;
     port.Configure(&sink, kPeerPort, "");
     ASSERT_TRUE(port.Open());
@@ -272,8 +259,7 @@ TEST_F(SerialPortTest, TwoWritesWhileBytesArriveSendOnlyTheSecondAfterASilentPer
     EXPECT_LT(quietMs, 10 * kReadPeriodMs);
 }
 
-TEST_F(SerialPortTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptly)
-{
+TEST_F(SerialPortTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptly) {
     auto port = std::make_unique<CCountingSerialPort>();
     port->Configure(&sink, kPeerPort, "");
     ASSERT_TRUE(port->Open());
@@ -287,8 +273,7 @@ TEST_F(SerialPortTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptly
     EXPECT_LT(elapsedMs, 1000);
 }
 
-TEST_F(SerialPortTest, AfterTheDeviceGoesAwayThePortStaysOpenDeliversNothingAndDoesNotReopen)
-{
+TEST_F(SerialPortTest, AfterTheDeviceGoesAwayThePortStaysOpenDeliversNothingAndDoesNotReopen) {
     CCountingSerialPort port;
     port.Configure(&sink, kPeerPort, "");
     ASSERT_TRUE(port.Open());
@@ -310,8 +295,7 @@ TEST_F(SerialPortTest, AfterTheDeviceGoesAwayThePortStaysOpenDeliversNothingAndD
 
 class SerialPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         panel.SetPacing(sim::Pacing::Baud9600);
         ASSERT_TRUE(server.Start()) << server.LastError();
         ASSERT_TRUE(server.RegisterComPort(ports.Path(), kPanelPort)) << server.LastError();
@@ -328,15 +312,14 @@ protected:
     CKoralDecoder decoder;
 };
 
-TEST_F(SerialPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInOrder)
-{
+TEST_F(SerialPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInOrder) {
     CSerialPort port;
     port.Configure(&sink, kPanelPort, "");
     ASSERT_TRUE(port.Open());
     ASSERT_TRUE(port.Start());
 
-    const int requests[] = {REQ_PANEL_IDENT, REQ_ASTER_INFO, REQ_CLOCK_READ, REQ_ASTER_MEASURE, REQ_ASTER_CALDATE,
-                            REQ_PRESSURE_EXT};
+    const int requests[] = {REQ_PANEL_IDENT,   REQ_ASTER_INFO,    REQ_CLOCK_READ,
+                            REQ_ASTER_MEASURE, REQ_ASTER_CALDATE, REQ_PRESSURE_EXT};
     for (const int request : requests) {
         Exchange(port, request);
     }
@@ -357,8 +340,7 @@ TEST_F(SerialPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInO
     });
 }
 
-TEST_F(SerialPanelTest, ADeviceInMarkParityCannotBeOpened)
-{
+TEST_F(SerialPanelTest, ADeviceInMarkParityCannotBeOpened) {
     const int fd = ::open(server.DevicePath().c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(fd, 0);
     termios attributes{};
@@ -384,8 +366,7 @@ TEST_F(SerialPanelTest, ADeviceInMarkParityCannotBeOpened)
     ::close(fd);
 }
 
-TEST_F(SerialPanelTest, AfterTheServerStopsThePortStaysOpenAndDoesNotReopen)
-{
+TEST_F(SerialPanelTest, AfterTheServerStopsThePortStaysOpenAndDoesNotReopen) {
     CCountingSerialPort port;
     port.Configure(&sink, kPanelPort, "");
     ASSERT_TRUE(port.Open());

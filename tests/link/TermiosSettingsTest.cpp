@@ -10,8 +10,7 @@
 namespace koral {
 namespace {
 
-termios RawAttributes(tcflag_t cflagBits, speed_t speed = B9600)
-{
+termios RawAttributes(tcflag_t cflagBits, speed_t speed = B9600) {
     termios attributes{};
     cfmakeraw(&attributes);
     attributes.c_cflag &= ~static_cast<tcflag_t>(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
@@ -34,8 +33,7 @@ struct ReadCase {
 
 class ReadingSettings : public ::testing::TestWithParam<ReadCase> {};
 
-TEST_P(ReadingSettings, MapsTheDeviceAttributes)
-{
+TEST_P(ReadingSettings, MapsTheDeviceAttributes) {
     const ReadCase& c = GetParam();
     LineSettings settings{1, 1, 1, 1, 1};
     const LineSettings before = settings;
@@ -64,8 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"HandshakeWithoutModemLines", CS8 | CRTSCTS, kNoModemLines, 0, {9600, 3, 0, 0, 2}}),
     [](const ::testing::TestParamInfo<ReadCase>& param) { return std::string(param.param.name); });
 
-TEST(ReadingSettingsTest, BaudRatesMapBothWays)
-{
+TEST(ReadingSettingsTest, BaudRatesMapBothWays) {
     for (const int rate : {50, 300, 1200, 9600, 19200, 57600, 115200, 921600, 4000000}) {
         LineSettings settings;
         ASSERT_EQ(LineSettingsFromTermios(RawAttributes(CS8, SpeedFromBaudRate(rate)), kNoModemLines, settings), 0);
@@ -82,27 +79,23 @@ struct RefusedCase {
 
 class RefusedSettings : public ::testing::TestWithParam<RefusedCase> {};
 
-TEST_P(RefusedSettings, AreRejectedWith87AndLeaveTheAttributesAlone)
-{
+TEST_P(RefusedSettings, AreRejectedWith87AndLeaveTheAttributesAlone) {
     termios attributes = RawAttributes(CS7 | PARENB);
     const termios before = attributes;
     EXPECT_EQ(ApplyLineSettings(GetParam().settings, attributes), ERROR_INVALID_PARAMETER);
     EXPECT_EQ(std::memcmp(&attributes, &before, sizeof attributes), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, RefusedSettings,
-                         ::testing::Values(RefusedCase{"DataBits4", {9600, 4, 0, 0, 1}},
-                                           RefusedCase{"DataBitsNegative", {9600, -1, 0, 0, 1}},
-                                           RefusedCase{"Parity3", {9600, 3, 3, 0, 1}},
-                                           RefusedCase{"StopBits2", {9600, 3, 0, 2, 1}},
-                                           RefusedCase{"FlowControl3", {9600, 3, 0, 0, 3}},
-                                           RefusedCase{"BaudZero", {0, 3, 0, 0, 1}},
-                                           RefusedCase{"BaudWithoutSpeed", {12345, 3, 0, 0, 1}},
-                                           RefusedCase{"FiveBitsTwoStop", {9600, 0, 0, 1, 1}}),
-                         [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedSettings,
+    ::testing::Values(RefusedCase{"DataBits4", {9600, 4, 0, 0, 1}},
+                      RefusedCase{"DataBitsNegative", {9600, -1, 0, 0, 1}}, RefusedCase{"Parity3", {9600, 3, 3, 0, 1}},
+                      RefusedCase{"StopBits2", {9600, 3, 0, 2, 1}}, RefusedCase{"FlowControl3", {9600, 3, 0, 0, 3}},
+                      RefusedCase{"BaudZero", {0, 3, 0, 0, 1}}, RefusedCase{"BaudWithoutSpeed", {12345, 3, 0, 0, 1}},
+                      RefusedCase{"FiveBitsTwoStop", {9600, 0, 0, 1, 1}}),
+    [](const ::testing::TestParamInfo<RefusedCase>& param) { return std::string(param.param.name); });
 
-TEST(WritingSettingsTest, EverySettingReadsBackAsWritten)
-{
+TEST(WritingSettingsTest, EverySettingReadsBackAsWritten) {
     for (int dataBits = 0; dataBits <= 3; ++dataBits) {
         for (int parity = 0; parity <= 2; ++parity) {
             for (int stopBits = 0; stopBits <= 1; ++stopBits) {
@@ -122,8 +115,7 @@ TEST(WritingSettingsTest, EverySettingReadsBackAsWritten)
     }
 }
 
-TEST(WritingSettingsTest, FlowControlZeroLeavesTheHandshakeAsFound)
-{
+TEST(WritingSettingsTest, FlowControlZeroLeavesTheHandshakeAsFound) {
     for (const tcflag_t found : {tcflag_t{0}, tcflag_t{CRTSCTS}}) {
         termios attributes = RawAttributes(CS8 | found);
         ASSERT_EQ(ApplyLineSettings({9600, 3, 0, 0, 0}, attributes), 0);
@@ -131,8 +123,7 @@ TEST(WritingSettingsTest, FlowControlZeroLeavesTheHandshakeAsFound)
     }
 }
 
-TEST(WritingSettingsTest, TheLineBecomesBinary)
-{
+TEST(WritingSettingsTest, TheLineBecomesBinary) {
     termios attributes{};
     attributes.c_iflag = ICRNL | IXON | IXOFF | ISTRIP | INLCR | IGNCR | BRKINT | PARMRK | INPCK;
     attributes.c_oflag = OPOST | ONLCR;

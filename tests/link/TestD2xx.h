@@ -21,8 +21,7 @@ namespace koral::test {
 
 class CTestD2xx {
 public:
-    CTestD2xx() : m_library(dlopen("libftd2xx.so", RTLD_NOW | RTLD_LOCAL))
-    {
+    CTestD2xx() : m_library(dlopen("libftd2xx.so", RTLD_NOW | RTLD_LOCAL)) {
         if (m_library == nullptr) {
             return;
         }
@@ -42,8 +41,7 @@ public:
         }
     }
 
-    ~CTestD2xx()
-    {
+    ~CTestD2xx() {
         if (m_reset != nullptr) {
             m_reset();
         }
@@ -58,8 +56,7 @@ public:
     bool IsLoaded() const { return m_library != nullptr && m_reset != nullptr && m_fail != nullptr; }
 
     bool Add(const char* description, const char* serialNumber, unsigned location,
-             IVirtualUsbStream* stream = nullptr)
-    {
+             IVirtualUsbStream* stream = nullptr) {
         return m_add(description, serialNumber, location, stream) == 0;
     }
     void Remove(unsigned location) { m_remove(location); }
@@ -69,8 +66,7 @@ public:
     long ReadCalls(unsigned location) const { return m_readCalls(location); }
     long TimeoutCalls(unsigned location) const { return m_timeoutCalls(location); }
     long ListCalls() const { return m_listCalls(); }
-    VirtualUsbLine Line(unsigned location) const
-    {
+    VirtualUsbLine Line(unsigned location) const {
         VirtualUsbLine line;
         m_line(location, &line);
         return line;
@@ -79,8 +75,7 @@ public:
 
 private:
     template <typename Function>
-    void Resolve(const char* name, Function& function)
-    {
+    void Resolve(const char* name, Function& function) {
         function = reinterpret_cast<Function>(dlsym(m_library, name));
     }
 
@@ -104,14 +99,12 @@ class CPanelUsbStream final : public IVirtualUsbStream {
 public:
     CPanelUsbStream() : m_start(std::chrono::steady_clock::now()) { m_panel.SetPacing(sim::Pacing::Baud9600); }
 
-    void Receive(const std::uint8_t* bytes, std::size_t count) override
-    {
+    void Receive(const std::uint8_t* bytes, std::size_t count) override {
         std::lock_guard<std::mutex> lock(m_lock);
         m_panel.Receive(std::string_view(reinterpret_cast<const char*>(bytes), count), NowMs());
     }
 
-    std::size_t Take(std::uint8_t* out, std::size_t max) override
-    {
+    std::size_t Take(std::uint8_t* out, std::size_t max) override {
         std::lock_guard<std::mutex> lock(m_lock);
         m_pending += m_panel.TakeOutput(NowMs());
         const std::size_t count = std::min(max, m_pending.size());
@@ -121,15 +114,13 @@ public:
     }
 
     template <typename F>
-    void WithPanel(F&& f)
-    {
+    void WithPanel(F&& f) {
         std::lock_guard<std::mutex> lock(m_lock);
         f(m_panel);
     }
 
 private:
-    std::int64_t NowMs() const
-    {
+    std::int64_t NowMs() const {
         return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start)
             .count();
     }
@@ -143,26 +134,22 @@ private:
 // A device that sends what the test queues and records what it receives.
 class CQueueStream final : public IVirtualUsbStream {
 public:
-    void Queue(std::string_view bytes)
-    {
+    void Queue(std::string_view bytes) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_out.insert(m_out.end(), bytes.begin(), bytes.end());
     }
 
-    std::string Received() const
-    {
+    std::string Received() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_in;
     }
 
-    void Receive(const std::uint8_t* bytes, std::size_t count) override
-    {
+    void Receive(const std::uint8_t* bytes, std::size_t count) override {
         std::lock_guard<std::mutex> lock(m_lock);
         m_in.append(reinterpret_cast<const char*>(bytes), count);
     }
 
-    std::size_t Take(std::uint8_t* out, std::size_t max) override
-    {
+    std::size_t Take(std::uint8_t* out, std::size_t max) override {
         std::lock_guard<std::mutex> lock(m_lock);
         const std::size_t count = std::min(max, m_out.size());
         std::copy_n(m_out.begin(), count, out);

@@ -38,8 +38,7 @@ public:
     using CUSBPort::CUSBPort;
     ~CCountingUsbPort() override { StopReader(); }
 
-    bool Open() override
-    {
+    bool Open() override {
         ++opens;
         return CUSBPort::Open();
     }
@@ -53,8 +52,7 @@ protected:
 
     // Starts `port` the way the main window does (no Open call) and waits
     // until the reader has opened a device.
-    void StartAndWaitOpen(CUSBPort& port, const std::string& serialNumber)
-    {
+    void StartAndWaitOpen(CUSBPort& port, const std::string& serialNumber) {
         port.Configure(&sink, 4, serialNumber);
         ASSERT_TRUE(port.Start());
         ASSERT_TRUE(WaitUntil([&] { return port.IsOpen(); }));
@@ -64,8 +62,7 @@ protected:
     CByteRecorder sink;
 };
 
-TEST_F(UsbPortTest, ConfigureSetsKindOneNumberZeroAndTheOpenSpec)
-{
+TEST_F(UsbPortTest, ConfigureSetsKindOneNumberZeroAndTheOpenSpec) {
     CUSBPort port;
     port.Configure(&sink, 4, "KP000123");
     EXPECT_EQ(port.m_kind, 1);
@@ -77,8 +74,7 @@ TEST_F(UsbPortTest, ConfigureSetsKindOneNumberZeroAndTheOpenSpec)
     EXPECT_EQ(port.m_openSpec, "Panel Koral, Metrona/");
 }
 
-TEST_F(UsbPortTest, AnEmptySerialNumberOpensTheFirstFreeMatchingDevice)
-{
+TEST_F(UsbPortTest, AnEmptySerialNumberOpensTheFirstFreeMatchingDevice) {
     ASSERT_TRUE(d2xx.Add("FT232R USB UART", "A1", 1));
     ASSERT_TRUE(d2xx.Add(kPanel, "P1", 2));
     ASSERT_TRUE(d2xx.Add(kPanel, "P2", 3));
@@ -100,8 +96,7 @@ TEST_F(UsbPortTest, AnEmptySerialNumberOpensTheFirstFreeMatchingDevice)
     EXPECT_EQ(line.rts, 1);
 }
 
-TEST_F(UsbPortTest, ASerialNumberOpensOnlyThatPanel)
-{
+TEST_F(UsbPortTest, ASerialNumberOpensOnlyThatPanel) {
     ASSERT_TRUE(d2xx.Add(kPanel, "P1", 1));
     ASSERT_TRUE(d2xx.Add(kPanel, "P2", 2));
     CUSBPort port;
@@ -110,8 +105,7 @@ TEST_F(UsbPortTest, ASerialNumberOpensOnlyThatPanel)
     EXPECT_EQ(d2xx.OpenCount(1), 0);
 }
 
-TEST_F(UsbPortTest, TwoPanelsAndNoSerialNumberOpenTheFirstInListOrder)
-{
+TEST_F(UsbPortTest, TwoPanelsAndNoSerialNumberOpenTheFirstInListOrder) {
     ASSERT_TRUE(d2xx.Add(kPanel, "B", 20));
     ASSERT_TRUE(d2xx.Add(kPanel, "A", 10));
     CUSBPort port;
@@ -131,8 +125,7 @@ struct SpecCase {
     unsigned location;  // the device that opens when error is 0
 };
 
-TEST_F(UsbPortTest, OpeningBySpecMatchesDescriptionAndSerialNumberExactly)
-{
+TEST_F(UsbPortTest, OpeningBySpecMatchesDescriptionAndSerialNumberExactly) {
     ASSERT_TRUE(d2xx.Add("panel koral, metrona", "LOWER", 1));
     ASSERT_TRUE(d2xx.Add("PANEL KORAL, METRONA", "UPPER", 2));
     ASSERT_TRUE(d2xx.Add("Panel Koral, Metrona ", "BLANK", 3));
@@ -159,8 +152,7 @@ TEST_F(UsbPortTest, OpeningBySpecMatchesDescriptionAndSerialNumberExactly)
     }
 }
 
-TEST_F(UsbPortTest, ADescriptionInOtherLetterCaseNeverOpensAndThePortKeepsLooking)
-{
+TEST_F(UsbPortTest, ADescriptionInOtherLetterCaseNeverOpensAndThePortKeepsLooking) {
     ASSERT_TRUE(d2xx.Add("panel koral, metrona", "P1", 1));
     CCountingUsbPort port;
     port.Configure(&sink, 0, "");
@@ -176,8 +168,7 @@ TEST_F(UsbPortTest, ADescriptionInOtherLetterCaseNeverOpensAndThePortKeepsLookin
     EXPECT_TRUE(d2xx.IsOpen(2));
 }
 
-TEST_F(UsbPortTest, AMissingLibraryLeavesThePortClosedAndListingFails)
-{
+TEST_F(UsbPortTest, AMissingLibraryLeavesThePortClosedAndListingFails) {
     CCountingUsbPort port(kMissingLibrary);
     port.Configure(&sink, 0, "");
     ASSERT_TRUE(port.Start());
@@ -194,8 +185,7 @@ TEST_F(UsbPortTest, AMissingLibraryLeavesThePortClosedAndListingFails)
     EXPECT_NE(wrapper.OpenBySpec("Panel Koral, Metrona/"), 0);
 }
 
-TEST_F(UsbPortTest, ALibraryWithoutAllNineteenEntryPointsIsRefused)
-{
+TEST_F(UsbPortTest, ALibraryWithoutAllNineteenEntryPointsIsRefused) {
     CFtd2xx wrapper(KORAL_TEST_D2XX_DIR "/libftd2xx_incomplete.so");
     EXPECT_EQ(wrapper.Load(), ERROR_PROC_NOT_FOUND);
     EXPECT_FALSE(wrapper.IsLoaded());
@@ -206,8 +196,7 @@ TEST_F(UsbPortTest, ALibraryWithoutAllNineteenEntryPointsIsRefused)
     EXPECT_EQ(complete.Load(), 0);
 }
 
-TEST_F(UsbPortTest, ListingShowsEveryDeviceThatHasASerialNumberThenReleasesTheLibrary)
-{
+TEST_F(UsbPortTest, ListingShowsEveryDeviceThatHasASerialNumberThenReleasesTheLibrary) {
     ASSERT_TRUE(d2xx.Add(kPanel, "P1", 1));
     ASSERT_TRUE(d2xx.Add("FT232R USB UART", "A5XK", 2));
     ASSERT_TRUE(d2xx.Add("No serial", "", 3));
@@ -227,8 +216,7 @@ TEST_F(UsbPortTest, ListingShowsEveryDeviceThatHasASerialNumberThenReleasesTheLi
     EXPECT_TRUE(none.empty());
 }
 
-TEST_F(UsbPortTest, AFailingPreparationClosesTheDeviceAgainAndTheNextAttemptOpensIt)
-{
+TEST_F(UsbPortTest, AFailingPreparationClosesTheDeviceAgainAndTheNextAttemptOpensIt) {
     ASSERT_TRUE(d2xx.Add(kPanel, "P1", 1));
     d2xx.Fail("FT_SetChars", d2xx::FT_IO_ERROR);
     CFtd2xx wrapper;
@@ -247,8 +235,7 @@ TEST_F(UsbPortTest, AFailingPreparationClosesTheDeviceAgainAndTheNextAttemptOpen
     EXPECT_TRUE(d2xx.IsOpen(1));
 }
 
-TEST_F(UsbPortTest, ACloseTheLibraryRefusesKeepsTheHandle)
-{
+TEST_F(UsbPortTest, ACloseTheLibraryRefusesKeepsTheHandle) {
     ASSERT_TRUE(d2xx.Add(kPanel, "P1", 1));
     CFtd2xx wrapper;
     ASSERT_EQ(wrapper.OpenBySpec("Panel Koral, Metrona/P1"), 0);
@@ -261,8 +248,7 @@ TEST_F(UsbPortTest, ACloseTheLibraryRefusesKeepsTheHandle)
     EXPECT_FALSE(d2xx.IsOpen(1));
 }
 
-TEST_F(UsbPortTest, SetLineAppliesWhatTheChipCanDoAndRefusesTheRest)
-{
+TEST_F(UsbPortTest, SetLineAppliesWhatTheChipCanDoAndRefusesTheRest) {
     ASSERT_TRUE(d2xx.Add(kPanel, "P1", 1));
     CFtd2xx wrapper;
     EXPECT_EQ(wrapper.SetLine(kPanelLineSettings), ERROR_INVALID_HANDLE) << "no device open";
@@ -282,8 +268,7 @@ TEST_F(UsbPortTest, SetLineAppliesWhatTheChipCanDoAndRefusesTheRest)
     }
 }
 
-TEST_F(UsbPortTest, TransfersNeedAnOpenDeviceAndShortReadsTimeOut)
-{
+TEST_F(UsbPortTest, TransfersNeedAnOpenDeviceAndShortReadsTimeOut) {
     ASSERT_TRUE(d2xx.Add(kPanel, "P1", 1));
     CQueueStream stream;
     d2xx.Remove(1);
@@ -308,8 +293,7 @@ TEST_F(UsbPortTest, TransfersNeedAnOpenDeviceAndShortReadsTimeOut)
 
 class UsbPanelTest : public UsbPortTest {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         UsbPortTest::SetUp();
         ASSERT_TRUE(d2xx.Add(kPanel, "KP1", kLocation, &panel));
     }
@@ -322,8 +306,7 @@ protected:
     CKoralDecoder decoder;
 };
 
-TEST_F(UsbPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInOrder)
-{
+TEST_F(UsbPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInOrder) {
     CUSBPort port;
     StartAndWaitOpen(port, "KP1");
     const int requests[] = {REQ_PANEL_IDENT, REQ_ASTER_INFO, REQ_CLOCK_READ, REQ_ASTER_MEASURE, REQ_PRESSURE_EXT};
@@ -342,8 +325,7 @@ TEST_F(UsbPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInOrde
     EXPECT_EQ(d2xx.TimeoutCalls(kLocation), 3);
 }
 
-TEST_F(UsbPanelTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptlyAndDropsTheLines)
-{
+TEST_F(UsbPanelTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptlyAndDropsTheLines) {
     auto port = std::make_unique<CUSBPort>();
     StartAndWaitOpen(*port, "");
     const long reads = d2xx.ReadCalls(kLocation);
@@ -359,8 +341,7 @@ TEST_F(UsbPanelTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptlyAn
     EXPECT_EQ(d2xx.Line(kLocation).rts, 0);
 }
 
-TEST_F(UsbPanelTest, AfterThePanelIsUnpluggedThePortStaysOpenDeliversNothingAndDoesNotReopen)
-{
+TEST_F(UsbPanelTest, AfterThePanelIsUnpluggedThePortStaysOpenDeliversNothingAndDoesNotReopen) {
     CCountingUsbPort port;
     StartAndWaitOpen(port, "");
     Exchange(port, REQ_PANEL_IDENT);

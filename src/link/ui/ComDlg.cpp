@@ -10,8 +10,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "resources/ui/DialogButtons.h"
 #include "link/ui/WaitComDlg.h"
+#include "resources/ui/DialogButtons.h"
 #include "resources/ui/UiText.h"
 
 namespace koral {
@@ -84,19 +84,22 @@ void CComDlg::Fill() {
     for (const std::string& entry : m_lists.com) m_comList->addItem(QString::fromStdString(entry));
     m_comList->setCurrentIndex(-1);
     if (m_kind == kPortKindCom) {
-        if (const auto index = ComEntryToSelect(m_lists.com, m_number)) m_comList->setCurrentIndex(static_cast<int>(*index));
+        if (const auto index = ComEntryToSelect(m_lists.com, m_number))
+            m_comList->setCurrentIndex(static_cast<int>(*index));
     }
     for (const std::string& serial : m_lists.usb) m_usbList->addItem(QString::fromStdString(serial));
     m_usbList->setCurrentIndex(-1);
     if (m_kind == kPortKindUsb && !m_serial.empty()) {
-        m_usbList->setCurrentIndex(m_usbList->findText(QString::fromStdString(m_serial), Qt::MatchExactly | Qt::MatchCaseSensitive));
+        m_usbList->setCurrentIndex(
+            m_usbList->findText(QString::fromStdString(m_serial), Qt::MatchExactly | Qt::MatchCaseSensitive));
         m_serialCheck->setChecked(true);
     }
     ApplyEnabling();
 }
 
 void CComDlg::ApplyEnabling() {
-    const PortDialogEnabling e = EnablingFor(m_comRadio->isChecked(), m_usbRadio->isChecked(), m_serialCheck->isChecked());
+    const PortDialogEnabling e =
+        EnablingFor(m_comRadio->isChecked(), m_usbRadio->isChecked(), m_serialCheck->isChecked());
     m_serialCheck->setEnabled(e.serialCheck);
     m_comList->setEnabled(e.comList);
     m_usbList->setEnabled(e.usbList);
@@ -128,9 +131,8 @@ std::optional<PortChoice> CComDlg::Run(QWidget* parent, const PortChoice& curren
             return wait.Lists();
         },
         parent);
-    connect(&dialog, &CComDlg::nothingChosen, &dialog, [&dialog] {
-        QMessageBox::warning(&dialog, QStringLiteral("Koral"), Tr(IDS_BUILTIN_NO_PORT_CHOSEN));
-    });
+    connect(&dialog, &CComDlg::nothingChosen, &dialog,
+            [&dialog] { QMessageBox::warning(&dialog, QStringLiteral("Koral"), Tr(IDS_BUILTIN_NO_PORT_CHOSEN)); });
     dialog.SetPort(current.kind, current.number, current.serial);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Choice();

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "link/D2xxApi.h"
 #include "d2xx/TestD2xxControl.h"
+#include "link/D2xxApi.h"
 
 using namespace koral::d2xx;
 using koral::test::IVirtualUsbStream;
@@ -61,34 +61,29 @@ struct Library {
     long listCalls = 0;
 };
 
-Library& TheLibrary()
-{
+Library& TheLibrary() {
     static Library library;
     return library;
 }
 
 // Under the lock.
-FT_STATUS InjectedFailure(Library& library, const char* function)
-{
+FT_STATUS InjectedFailure(Library& library, const char* function) {
     const auto found = library.failures.find(function);
     return found == library.failures.end() ? FT_OK : found->second;
 }
 
 // Under the lock: the handle's device when the handle is valid.
-Handle* FindHandle(Library& library, FT_HANDLE handle)
-{
+Handle* FindHandle(Library& library, FT_HANDLE handle) {
     auto* candidate = static_cast<Handle*>(handle);
     return library.handles.count(candidate) != 0 ? candidate : nullptr;
 }
 
-bool IsOpen(const Library& library, const Device& device)
-{
+bool IsOpen(const Library& library, const Device& device) {
     return std::any_of(library.handles.begin(), library.handles.end(),
                        [&](const Handle* handle) { return handle->device.get() == &device; });
 }
 
-void CopyField(char* field, std::size_t size, const std::string& text)
-{
+void CopyField(char* field, std::size_t size, const std::string& text) {
     std::memset(field, 0, size);
     std::memcpy(field, text.data(), std::min(size, text.size()));
 }
@@ -96,8 +91,7 @@ void CopyField(char* field, std::size_t size, const std::string& text)
 // A call on an open handle: checks the handle and the injected failure, and
 // hands the call its device's state under the lock.
 template <typename Action>
-FT_STATUS OnHandle(FT_HANDLE handle, const char* function, Action action)
-{
+FT_STATUS OnHandle(FT_HANDLE handle, const char* function, Action action) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     Handle* open = FindHandle(library, handle);
@@ -121,16 +115,14 @@ extern "C" {
 
 __attribute__((visibility("default"))) FT_STATUS FT_ListDevices(void*, void*, DWORD) { return FT_INVALID_PARAMETER; }
 
-__attribute__((visibility("default"))) FT_STATUS FT_Open(int, FT_HANDLE* handle)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_Open(int, FT_HANDLE* handle) {
     if (handle != nullptr) {
         *handle = nullptr;
     }
     return FT_DEVICE_NOT_FOUND;  // the program opens by location only
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_CreateDeviceInfoList(DWORD* count)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_CreateDeviceInfoList(DWORD* count) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     ++library.listCalls;
@@ -142,8 +134,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_CreateDeviceInfoList(DWORD* 
     return FT_OK;
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* records, DWORD* count)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* records, DWORD* count) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     if (const FT_STATUS failure = InjectedFailure(library, "FT_GetDeviceInfoList"); failure != FT_OK) {
@@ -166,8 +157,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfoList(FT_DEVICE_
     return FT_OK;
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_OpenEx(void* arg, DWORD flags, FT_HANDLE* handle)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_OpenEx(void* arg, DWORD flags, FT_HANDLE* handle) {
     *handle = nullptr;
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
@@ -193,8 +183,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_OpenEx(void* arg, DWORD flag
     return FT_DEVICE_NOT_FOUND;
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_Close(FT_HANDLE handle)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_Close(FT_HANDLE handle) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     Handle* open = FindHandle(library, handle);
@@ -210,32 +199,27 @@ __attribute__((visibility("default"))) FT_STATUS FT_Close(FT_HANDLE handle)
     return FT_OK;
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_Purge(FT_HANDLE handle, ULONG)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_Purge(FT_HANDLE handle, ULONG) {
     return OnHandle(handle, "FT_Purge", [](Handle&) {});
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_SetTimeouts(FT_HANDLE handle, ULONG readMs, ULONG writeMs) {
     return OnHandle(handle, "FT_SetTimeouts", [&](Handle& open) {
         open.readMs = readMs;
         open.writeMs = writeMs;
     });
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_SetChars(FT_HANDLE handle, UCHAR, UCHAR, UCHAR, UCHAR)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_SetChars(FT_HANDLE handle, UCHAR, UCHAR, UCHAR, UCHAR) {
     return OnHandle(handle, "FT_SetChars", [](Handle&) {});
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_SetBaudRate(FT_HANDLE handle, ULONG baudRate)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_SetBaudRate(FT_HANDLE handle, ULONG baudRate) {
     return OnHandle(handle, "FT_SetBaudRate", [&](Handle& open) { open.device->line.baudRate = baudRate; });
 }
 
 __attribute__((visibility("default"))) FT_STATUS FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength,
-                                                                          UCHAR stopBits, UCHAR parity)
-{
+                                                                           UCHAR stopBits, UCHAR parity) {
     return OnHandle(handle, "FT_SetDataCharacteristics", [&](Handle& open) {
         open.device->line.wordLength = wordLength;
         open.device->line.stopBits = stopBits;
@@ -243,35 +227,29 @@ __attribute__((visibility("default"))) FT_STATUS FT_SetDataCharacteristics(FT_HA
     });
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flow, UCHAR, UCHAR)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_SetFlowControl(FT_HANDLE handle, USHORT flow, UCHAR, UCHAR) {
     return OnHandle(handle, "FT_SetFlowControl", [&](Handle& open) { open.device->line.flow = flow; });
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_SetDtr(FT_HANDLE handle)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_SetDtr(FT_HANDLE handle) {
     return OnHandle(handle, "FT_SetDtr", [](Handle& open) { open.device->line.dtr = 1; });
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_ClrDtr(FT_HANDLE handle)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_ClrDtr(FT_HANDLE handle) {
     return OnHandle(handle, "FT_ClrDtr", [](Handle& open) { open.device->line.dtr = 0; });
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_SetRts(FT_HANDLE handle)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_SetRts(FT_HANDLE handle) {
     return OnHandle(handle, "FT_SetRts", [](Handle& open) { open.device->line.rts = 1; });
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_ClrRts(FT_HANDLE handle)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_ClrRts(FT_HANDLE handle) {
     return OnHandle(handle, "FT_ClrRts", [](Handle& open) { open.device->line.rts = 0; });
 }
 
 #ifndef KORAL_TEST_D2XX_INCOMPLETE
 __attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfo(FT_HANDLE handle, ULONG* type, DWORD* id,
-                                                                 char* serialNumber, char* description, void*)
-{
+                                                                  char* serialNumber, char* description, void*) {
     return OnHandle(handle, "FT_GetDeviceInfo", [&](Handle& open) {
         if (type != nullptr) {
             *type = 5;
@@ -291,8 +269,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_GetDeviceInfo(FT_HANDLE hand
 
 // Delivers what the stream has within the handle's read limit (0 = what is
 // there now).
-__attribute__((visibility("default"))) FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD count, DWORD* read)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_Read(FT_HANDLE handle, void* buffer, DWORD count, DWORD* read) {
     *read = 0;
     std::shared_ptr<Device> device;
     ULONG readMs = 0;
@@ -325,9 +302,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_Read(FT_HANDLE handle, void*
     }
 }
 
-__attribute__((visibility("default"))) FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, DWORD count,
-                                                         DWORD* written)
-{
+__attribute__((visibility("default"))) FT_STATUS FT_Write(FT_HANDLE handle, void* buffer, DWORD count, DWORD* written) {
     *written = 0;
     std::shared_ptr<Device> device;
     const FT_STATUS status = OnHandle(handle, "FT_Write", [&](Handle& open) { device = open.device; });
@@ -344,8 +319,7 @@ __attribute__((visibility("default"))) FT_STATUS FT_Write(FT_HANDLE handle, void
 
 // The test side.
 
-__attribute__((visibility("default"))) void koral_test_d2xx_reset()
-{
+__attribute__((visibility("default"))) void koral_test_d2xx_reset() {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     for (const auto& device : library.devices) {
@@ -361,8 +335,7 @@ __attribute__((visibility("default"))) void koral_test_d2xx_reset()
 }
 
 __attribute__((visibility("default"))) int koral_test_d2xx_add(const char* description, const char* serialNumber,
-                                                               unsigned location, IVirtualUsbStream* stream)
-{
+                                                               unsigned location, IVirtualUsbStream* stream) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     for (const auto& device : library.devices) {
@@ -380,8 +353,7 @@ __attribute__((visibility("default"))) int koral_test_d2xx_add(const char* descr
     return 0;
 }
 
-__attribute__((visibility("default"))) void koral_test_d2xx_remove(unsigned location)
-{
+__attribute__((visibility("default"))) void koral_test_d2xx_remove(unsigned location) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     for (auto it = library.devices.begin(); it != library.devices.end(); ++it) {
@@ -398,8 +370,7 @@ __attribute__((visibility("default"))) void koral_test_d2xx_remove(unsigned loca
     library.changed.notify_all();
 }
 
-__attribute__((visibility("default"))) void koral_test_d2xx_hold(unsigned location, int held)
-{
+__attribute__((visibility("default"))) void koral_test_d2xx_hold(unsigned location, int held) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     for (const auto& device : library.devices) {
@@ -409,47 +380,41 @@ __attribute__((visibility("default"))) void koral_test_d2xx_hold(unsigned locati
     }
 }
 
-__attribute__((visibility("default"))) int koral_test_d2xx_open_count(unsigned location)
-{
+__attribute__((visibility("default"))) int koral_test_d2xx_open_count(unsigned location) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     const auto found = library.everSeen.find(location);
     return found == library.everSeen.end() ? 0 : found->second->openCount;
 }
 
-__attribute__((visibility("default"))) int koral_test_d2xx_is_open(unsigned location)
-{
+__attribute__((visibility("default"))) int koral_test_d2xx_is_open(unsigned location) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     const auto found = library.everSeen.find(location);
     return found != library.everSeen.end() && IsOpen(library, *found->second) ? 1 : 0;
 }
 
-__attribute__((visibility("default"))) long koral_test_d2xx_read_calls(unsigned location)
-{
+__attribute__((visibility("default"))) long koral_test_d2xx_read_calls(unsigned location) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     const auto found = library.everSeen.find(location);
     return found == library.everSeen.end() ? 0 : found->second->calls["FT_Read"];
 }
 
-__attribute__((visibility("default"))) long koral_test_d2xx_timeout_calls(unsigned location)
-{
+__attribute__((visibility("default"))) long koral_test_d2xx_timeout_calls(unsigned location) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     const auto found = library.everSeen.find(location);
     return found == library.everSeen.end() ? 0 : found->second->calls["FT_SetTimeouts"];
 }
 
-__attribute__((visibility("default"))) long koral_test_d2xx_list_calls()
-{
+__attribute__((visibility("default"))) long koral_test_d2xx_list_calls() {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     return library.listCalls;
 }
 
-__attribute__((visibility("default"))) int koral_test_d2xx_line(unsigned location, VirtualUsbLine* line)
-{
+__attribute__((visibility("default"))) int koral_test_d2xx_line(unsigned location, VirtualUsbLine* line) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     const auto found = library.everSeen.find(location);
@@ -460,8 +425,7 @@ __attribute__((visibility("default"))) int koral_test_d2xx_line(unsigned locatio
     return 1;
 }
 
-__attribute__((visibility("default"))) void koral_test_d2xx_fail(const char* function, unsigned status)
-{
+__attribute__((visibility("default"))) void koral_test_d2xx_fail(const char* function, unsigned status) {
     Library& library = TheLibrary();
     std::lock_guard<std::mutex> lock(library.lock);
     if (status == 0) {
