@@ -1,5 +1,7 @@
 #include "display/ProbeConfiguration.h"
 
+#include "protocol/Firmware.h"
+
 namespace koral {
 
 ProbeAvailability AvailabilityOf(const CKoralDecoder& p) {
@@ -25,16 +27,16 @@ int ProbeConfigurationMask(const CKoralDecoder& p) {
 
 bool BlinkRule(const CKoralDecoder& p, int errorFlag) {
     const int v = p.m_firmwareVersion;
-    return (p.m_boreaSupported && v >= 108 && p.m_boreaCalError && p.m_boreaAbsent) ||
-           (v < 108 && p.m_boreaCalError && !p.m_boreaAbsent) ||
-           (p.m_asterSupported && v >= 108 && p.m_asterCalError && p.m_asterAbsent) ||
-           (v < 108 && p.m_asterCalError && !p.m_asterAbsent) ||
-           errorFlag != 0 || p.m_measureError != 0;
+    return (p.m_boreaSupported && v >= kProbeFlagsFirmware && p.m_boreaCalError && p.m_boreaAbsent) ||
+           (v < kProbeFlagsFirmware && p.m_boreaCalError && !p.m_boreaAbsent) ||
+           (p.m_asterSupported && v >= kProbeFlagsFirmware && p.m_asterCalError && p.m_asterAbsent) ||
+           (v < kProbeFlagsFirmware && p.m_asterCalError && !p.m_asterAbsent) || errorFlag != 0 ||
+           p.m_measureError != 0;
 }
 
 bool BlinkRuleTemp2(const CKoralDecoder& p) {
     const int v = p.m_firmwareVersion;
-    return (p.m_boreaCalError && (p.m_boreaSupported || v < 108)) || p.m_temp2Error != 0 ||
+    return (p.m_boreaCalError && (p.m_boreaSupported || v < kProbeFlagsFirmware)) || p.m_temp2Error != 0 ||
            p.m_measureError != 0;
 }
 

@@ -2,17 +2,18 @@
 
 #include <cstdio>
 
+#include "protocol/Firmware.h"
+
 namespace koral {
 namespace {
 
 constexpr VersionGatedCommand kVersionGated[] = {
-    {32790, 122}, {32792, 122}, {32784, 124}, {32786, 124},
-    {32791, 124}, {32793, 124}, {32794, 128}, {32796, 130},
+    {32790, kPrintOptionsFirmware}, {32792, kPrintOptionsFirmware},    {32784, kModemFirmware},
+    {32786, kModemFirmware},        {32791, kModemFirmware},           {32793, kModemFirmware},
+    {32794, kHistoryFirmware},      {32796, kAlarmSignallingFirmware},
 };
 
-bool RowShows(const StatusInputs& in, Quantity q) {
-    return in.rowShowsValue[static_cast<std::size_t>(IndexOf(q))];
-}
+bool RowShows(const StatusInputs& in, Quantity q) { return in.rowShowsValue[static_cast<std::size_t>(IndexOf(q))]; }
 
 }  // namespace
 
@@ -72,8 +73,7 @@ std::string ComposeStatusLine(const StatusInputs& in) {
         const int interval = *in.recordingInterval;
         const std::string_view label = text(IDS_RECORDING_EVERY);
         char part[64];
-        std::snprintf(part, sizeof part, " %02d:%02d:%02d. ", interval / 3600, interval / 60 % 60,
-                      interval % 60);
+        std::snprintf(part, sizeof part, " %02d:%02d:%02d. ", interval / 3600, interval / 60 % 60, interval % 60);
         s += label;
         s += part;
     }

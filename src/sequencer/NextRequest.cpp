@@ -1,16 +1,10 @@
 #include "sequencer/NextRequest.h"
 
+#include "protocol/Firmware.h"
 #include "protocol/KoralRequest.h"
 
 namespace koral {
 namespace {
-
-// Panels before 1.08 report no probe support flags and get the full cycle.
-constexpr int kProbeFlagsFirmware = 108;
-// From 2.18 the pressure is read with the extended request.
-constexpr int kExtendedPressureFirmware = 218;
-// From 2.06 the panel has a print header.
-constexpr int kPrintHeaderFirmware = 206;
 
 // The modem alarm table indices run 0..7, then 64..67. Returns false after
 // the last index (or for an index outside the table, so a corrupted counter
@@ -39,10 +33,8 @@ int NextPollingRequest(int answered, const CKoralDecoder& panel) {
     // Each row falls through to the rule of the next request when its own
     // request is not wanted.
     switch (answered) {
-        case REQ_PANEL_IDENT:
-            return (fullCycle || panel.m_asterSupported) ? REQ_ASTER_INFO : REQ_CLOCK_READ;
-        case REQ_ASTER_INFO:
-            return REQ_CLOCK_READ;
+        case REQ_PANEL_IDENT: return (fullCycle || panel.m_asterSupported) ? REQ_ASTER_INFO : REQ_CLOCK_READ;
+        case REQ_ASTER_INFO: return REQ_CLOCK_READ;
         case REQ_CLOCK_READ:
             if (!panel.m_asterAbsent && (fullCycle || panel.m_asterSupported)) return REQ_ASTER_MEASURE;
             [[fallthrough]];
@@ -57,13 +49,10 @@ int NextPollingRequest(int answered, const CKoralDecoder& panel) {
             if (panel.m_boreaSupported) return REQ_BOREA_CALDATE;
             [[fallthrough]];
         case REQ_ASTER_CALDATE:
-        case REQ_BOREA_CALDATE:
-            return v < kExtendedPressureFirmware ? REQ_PRESSURE : REQ_PRESSURE_EXT;
+        case REQ_BOREA_CALDATE: return v < kExtendedPressureFirmware ? REQ_PRESSURE : REQ_PRESSURE_EXT;
         case REQ_PRESSURE:
-        case REQ_PRESSURE_EXT:
-            return REQ_PANEL_IDENT;
-        default:
-            return 0;
+        case REQ_PRESSURE_EXT: return REQ_PANEL_IDENT;
+        default: return 0;
     }
 }
 
@@ -78,9 +67,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
         case REQ_MEMORY_SET_2: return REQ_MEMORY_APPLY;
 
         // Modem options read: options, four numbers, address, port, two texts, station.
-        case REQ_MODEM_OPTIONS_READ:
-            c.m_numberIndex = 0;
-            return REQ_MODEM_NUMBER_READ;
+        case REQ_MODEM_OPTIONS_READ: c.m_numberIndex = 0; return REQ_MODEM_NUMBER_READ;
         case REQ_MODEM_NUMBER_READ:
             if (c.m_numberIndex < 3) {
                 ++c.m_numberIndex;
@@ -88,9 +75,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
             }
             return REQ_MODEM_IP_READ;
         case REQ_MODEM_IP_READ: return REQ_MODEM_PORT_READ;
-        case REQ_MODEM_PORT_READ:
-            c.m_textReadIndex = 0;
-            return REQ_MODEM_TEXT_READ;
+        case REQ_MODEM_PORT_READ: c.m_textReadIndex = 0; return REQ_MODEM_TEXT_READ;
         case REQ_MODEM_TEXT_READ:
             if (c.m_textReadIndex < 1) {
                 ++c.m_textReadIndex;
@@ -147,9 +132,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
         case REQ_MODEM_ALARM_READ:
             return StepModemAlarmIndex(c.m_modemAlarmIndex) ? REQ_MODEM_ALARM_READ : REQ_MODEM_ALARM_FLAGS_READ;
         case REQ_MODEM_ALARM_FLAGS_READ: return REQ_MODEM_REPEAT_READ;
-        case REQ_MODEM_REPEAT_WRITE:
-            c.m_modemAlarmIndex = 0;
-            return REQ_MODEM_ALARM_WRITE;
+        case REQ_MODEM_REPEAT_WRITE: c.m_modemAlarmIndex = 0; return REQ_MODEM_ALARM_WRITE;
         case REQ_MODEM_ALARM_WRITE:
             return StepModemAlarmIndex(c.m_modemAlarmIndex) ? REQ_MODEM_ALARM_WRITE : REQ_MODEM_ALARM_FLAGS_WRITE;
 
@@ -179,9 +162,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
             }
             return REQ_ALARM_FLAGS_READ;
         case REQ_ALARM_FLAGS_READ: return REQ_ALARM_DELAY_READ;
-        case REQ_ALARM_DELAY_WRITE:
-            c.m_alarmLevelIndex = 0;
-            return REQ_ALARM_LEVEL_WRITE;
+        case REQ_ALARM_DELAY_WRITE: c.m_alarmLevelIndex = 0; return REQ_ALARM_LEVEL_WRITE;
         case REQ_ALARM_LEVEL_WRITE:
             if (c.m_alarmLevelIndex < 7) {
                 ++c.m_alarmLevelIndex;
@@ -189,8 +170,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
             }
             return REQ_ALARM_FLAGS_WRITE;
 
-        default:
-            return 0;
+        default: return 0;
     }
 }
 

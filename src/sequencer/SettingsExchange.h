@@ -35,24 +35,24 @@ constexpr std::size_t kExchangeCount = 16;
 struct ExchangeRow {
     SettingsExchange exchange;
     // Some exchanges change with the firmware: below `firmwareGate` the
-    // "Old" columns apply. 0 = no gate.
-    int firmwareGate;
-    int firstRead;     // 0: the exchange reads nothing
-    int firstReadOld;
-    int loadOn;        // reply after which the dialog's LoadFromPanel runs; 0: none
-    int loadOnOld;
-    bool loadNeedsWaiting;  // LoadFromPanel only while the dialog is marked waiting
-    int firstWrite;    // 0: the exchange writes nothing
-    int firstWriteOld;
-    int writeTextIndex;  // m_textIndex a write starts with (2 for the PAP password)
-    int timerId;       // confirmation timer
-    int periodMs;
-    int CKoralDecoder::*ackFlag;
-    int ackRequest;    // reply whose acknowledgement stops the timer; 0: none
-    int messageId;     // failure message
-    MessageIcon icon;
-    int messageIdModemOff;  // failure message when the panel's modem support is off; 0: none
-    MessageIcon iconModemOff;
+    // "Old" fields apply. 0 = no gate.
+    int firmwareGate = 0;
+    int firstRead = 0;  // 0: the exchange reads nothing
+    int firstReadOld = 0;
+    int loadOn = 0;  // reply after which the dialog's LoadFromPanel runs; 0: none
+    int loadOnOld = 0;
+    bool loadNeedsWaiting = false;  // LoadFromPanel only while the dialog is marked waiting
+    int firstWrite = 0;             // 0: the exchange writes nothing
+    int firstWriteOld = 0;
+    int writeTextIndex = 0;  // m_textIndex a write starts with (2 for the PAP password)
+    int timerId = 0;         // confirmation timer; 0: none
+    int periodMs = 0;
+    int CKoralDecoder::*ackFlag = nullptr;
+    int ackRequest = 0;  // reply whose acknowledgement stops the timer; 0: none
+    int messageId = 0;   // failure message
+    MessageIcon icon = MessageIcon::Warning;
+    int messageIdModemOff = 0;  // failure message when the panel's modem support is off; 0: none
+    MessageIcon iconModemOff = MessageIcon::Warning;
 };
 
 // Every exchange, indexed by its SettingsExchange value.
