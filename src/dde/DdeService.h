@@ -3,13 +3,18 @@
 // advises after every display update, and report a failure once per run.
 #pragma once
 
+#include <memory>
+
 #include "dde/DDE.h"
 
 namespace koral {
 
 class CDdeService {
 public:
+    // Serves through a layer owned elsewhere (tests keep it to play the client).
     explicit CDdeService(IDdeml& ddeml) : m_dde(ddeml) {}
+    // Serves through its own layer.
+    explicit CDdeService(std::unique_ptr<IDdeml> ddeml) : m_ownLayer(std::move(ddeml)), m_dde(*m_ownLayer) {}
 
     CDDE& Server() { return m_dde; }
     const CDDE& Server() const { return m_dde; }
@@ -29,6 +34,7 @@ public:
     int Serial() const { return m_serial; }
 
 private:
+    std::unique_ptr<IDdeml> m_ownLayer;  // before the server, which uses it to the end
     CDDE m_dde;
     bool m_started = false;  // Start was called since the last Stop
     int m_serial = 0;
