@@ -199,6 +199,17 @@ constexpr StringEntry kStrings[] = {
     {221, "Aktualnie używany port USB: %s", "USB port in use: %s", kTranslated},
     {222, "Aktualnie używany port USB (dowolny pasujący)", "USB port in use (any matching device)", kTranslated},
 
+    // Panel settings: entries the panel cannot hold.
+    {7101, "Zegar panelu nie sięga dalej niż 6 lutego 2136 06:28:15.",
+     "The panel clock does not reach beyond 6 February 2136 06:28:15.", kTranslated},
+    {7102, "Panel nie może zapisać znaku „%s”.", "The panel cannot store the character \"%s\".", kTranslated},
+    {7103, "Tekst może mieć najwyżej %d znaków.", "The text may have at most %d characters.", kTranslated},
+    {7104, "Numer portu powinien zawierać się w przedziale od 0 do 65535.",
+     "The port number should lie between 0 and 65535.", kTranslated},
+    {7105, "Nagłówek może mieć najwyżej 48 bajtów (razem ze zmianami stylu i końcami wierszy).",
+     "The header may have at most 48 bytes (style changes and line breaks included).", kTranslated},
+    {7106, "Bajtów: %d z 48", "Bytes: %d of 48", kTranslated},
+
     // Built in: shown the same in both interface languages.
     {9001, "Aktualnie żaden port nie jest używany", "Aktualnie żaden port nie jest używany", kBuiltIn},
     {9002, "Nie wybrano żadnego portu.", "Nie wybrano żadnego portu.", kBuiltIn},

@@ -96,6 +96,15 @@ enum StringId : int {
     IDS_CURRENT_PORT_USB = 221,           // "Aktualnie używany port USB: %s"
     IDS_CURRENT_PORT_USB_ANY = 222,
 
+    // Our own texts for the panel settings dialogs: entries the panel cannot
+    // hold are refused with these instead of being changed silently.
+    IDS_CLOCK_BEYOND_PANEL = 7101,
+    IDS_CHARACTER_NOT_IN_CODE_PAGE = 7102,  // "... %s" the refused character
+    IDS_TEXT_TOO_LONG = 7103,               // "... %d" characters
+    IDS_PORT_RANGE = 7104,
+    IDS_HEADER_TOO_LONG = 7105,
+    IDS_HEADER_BYTE_COUNT = 7106,           // "%d" bytes of 48
+
     // Built in, the same in both languages.
     IDS_BUILTIN_NO_PORT_IN_USE = kBuiltInStringBase + 1,   // "Aktualnie żaden port nie jest używany"
     IDS_BUILTIN_NO_PORT_CHOSEN = kBuiltInStringBase + 2,   // "Nie wybrano żadnego portu."
