@@ -193,8 +193,7 @@ void CIniEx::Parse(std::string_view text) {
         if (equals == std::string_view::npos) {
             Append(m_sections[current], std::string(line), std::string());
         } else {
-            Append(m_sections[current], std::string(line.substr(0, equals)),
-                   std::string(line.substr(equals + 1)));
+            Append(m_sections[current], std::string(line.substr(0, equals)), std::string(line.substr(equals + 1)));
         }
     }
 }
@@ -242,8 +241,7 @@ int CIniEx::FindKey(const Section& section, std::string_view key, bool caseInsen
     return -1;
 }
 
-std::string CIniEx::GetValue(std::string_view sectionName, std::string_view key,
-                             std::string_view defaultValue) const {
+std::string CIniEx::GetValue(std::string_view sectionName, std::string_view key, std::string_view defaultValue) const {
     const Section* section = FindSection(sectionName);
     if (section == nullptr) return std::string(defaultValue);
     const int index = FindKey(*section, key, m_caseInsensitive);
@@ -329,6 +327,14 @@ std::vector<std::string> CIniEx::SectionNames() const {
     return names;
 }
 
+bool CIniEx::SaveInPlace(const std::string& target) const {
+    FileDescriptor file(::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC));
+    if (file.Get() < 0) return false;
+    bool written = WriteAll(file.Get(), ToText());
+    written = written && ::fsync(file.Get()) == 0;
+    return file.Close() && written;
+}
+
 bool CIniEx::Save() {
     if (!m_modified) return true;
     if (m_path.empty()) return false;  // nothing was read, so nothing may be replaced
@@ -346,9 +352,15 @@ bool CIniEx::Save() {
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = target + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(attempt);
         fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-        if (fd < 0 && errno != EEXIST) return false;
+        if (fd < 0 && errno != EEXIST) break;
     }
-    if (fd < 0) return false;
+    if (fd < 0) {
+        // The folder takes no new file, but the file itself may be writable:
+        // rewrite it where it is, as a plain save would.
+        if (!exists || !SaveInPlace(target)) return false;
+        m_modified = false;
+        return true;
+    }
     FileDescriptor file(fd);
 
     bool written = WriteAll(file.Get(), ToText());

@@ -55,10 +55,12 @@ public:
     void SetInt(std::string_view section, std::string_view key, int value);
     void SetUInt(std::string_view section, std::string_view key, unsigned value);
 
-    // Writes the file when the contents changed. Returns true when the file
-    // holds the contents afterwards (also when nothing had changed); false
-    // when it could not be written, in which case the old file is untouched
-    // and the contents stay marked as changed.
+    // Writes the file when the contents changed: a new file renamed over the
+    // old one, so a crash never leaves half a file; where the folder takes no
+    // new file but the file is writable, the file is rewritten in place.
+    // Returns true when the file holds the contents afterwards (also when
+    // nothing had changed); false when it could not be written, in which case
+    // the contents stay marked as changed.
     bool Save();
 
     // The file as Save writes it.
@@ -76,6 +78,8 @@ public:
     static constexpr std::size_t kMaxFileSize = 16u * 1024u * 1024u;
 
 private:
+    bool SaveInPlace(const std::string& target) const;
+
     struct Section {
         std::string name;        // empty until the section has a key
         std::string headerName;  // the text between the brackets

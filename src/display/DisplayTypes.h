@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -26,7 +27,7 @@ constexpr std::size_t kMaxFaceNameLength = 31;
 
 // The description of a font with the fields the rows and the configuration use.
 struct LogFont {
-    int lfHeight = 60;          // logical units; positive: cell height
+    int lfHeight = 60;          // pixels; positive: cell height, negative: em height, 0: default
     int lfWeight = 0;           // 0 = default weight
     std::uint8_t lfItalic = 0;  // nonzero = italic
     std::uint8_t lfCharSet = kCentralEuropeanCharSet;
@@ -37,6 +38,19 @@ struct LogFont {
 
 // Cuts a face name to 31 characters without splitting a UTF-8 character.
 std::string LimitFaceName(std::string_view name);
+
+// The largest em size a value is painted with.
+constexpr int kMaxEmPixels = 4096;
+
+// The em size in pixels that a font record's height asks for: a positive
+// height is the character cell (ascent + descent), which is `cellPerEm` times
+// the em of the face; a negative height is the em itself; 0 is the default
+// size. Never below 1.
+int EmPixelsOf(int lfHeight, double cellPerEm, int defaultEmPixels);
+
+// The largest size from 1 to `preferred` at which `fits` holds, for a
+// measure that only grows with the size; 1 when nothing fits.
+int LargestFittingSize(int preferred, const std::function<bool(int size)>& fits);
 
 // Edges in pixels; right and bottom lie just outside the rectangle.
 struct Rect {

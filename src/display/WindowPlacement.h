@@ -3,6 +3,8 @@
 // rectangle that is saved at exit.
 #pragma once
 
+#include <vector>
+
 #include "display/DisplayTypes.h"
 
 namespace koral {
@@ -11,6 +13,18 @@ enum class SizeEventType { Restored, Maximized, Minimized };
 
 // Window rectangle used until the configuration says otherwise.
 inline constexpr Rect kDefaultWindowRect{100, 100, 700, 500};
+
+// The smallest window the rows can be read in.
+inline constexpr Size kMinWindowSize{240, 180};
+// How much of the window a screen must show for the user to reach it.
+inline constexpr Size kMinVisiblePart{100, 40};
+
+// The rectangle the window opens with, from the stored one: a rectangle
+// smaller than kMinWindowSize gets the default size at its place, and one of
+// which no screen shows kMinVisiblePart moves onto the first screen. A
+// usable rectangle comes back as it is. `screens` are the screens' available
+// areas; with none the rectangle is only given a usable size.
+Rect UsableWindowRect(Rect stored, const std::vector<Rect>& screens);
 
 class CWindowPlacement {
 public:
@@ -29,9 +43,7 @@ public:
 
     // The size event the display update sends to rearrange the rows: the
     // maximised size when the last event was a maximise, else the normal one.
-    SizeEventType RememberedType() const {
-        return m_maximized ? SizeEventType::Maximized : SizeEventType::Restored;
-    }
+    SizeEventType RememberedType() const { return m_maximized ? SizeEventType::Maximized : SizeEventType::Restored; }
     Size RememberedSize() const { return m_maximized ? m_maximizedSize : m_normalSize; }
 
     bool IsMaximized() const { return m_maximized; }

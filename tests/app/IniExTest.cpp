@@ -6,8 +6,8 @@
 
 #include <sys/stat.h>
 
-#include "common/TempFolder.h"
 #include "app/IniEx.h"
+#include "common/TempFolder.h"
 
 namespace koral {
 namespace {
@@ -92,10 +92,20 @@ TEST(IniExLookup, NumbersConvertAsAtoi) {
         int value;
     };
     const Case cases[] = {
-        {"42", 42},       {"  42abc", 42},          {"-7", -7},          {"+3", 3},
-        {"abc", 0},       {"", 0},                  {"12;note", 12},     {"\t9", 9},
-        {"- 5", 0},       {"99999999999", INT_MAX}, {"-99999999999", INT_MIN},
-        {"2147483647", INT_MAX}, {"-2147483648", INT_MIN}, {"0x10", 0},
+        {"42", 42},
+        {"  42abc", 42},
+        {"-7", -7},
+        {"+3", 3},
+        {"abc", 0},
+        {"", 0},
+        {"12;note", 12},
+        {"\t9", 9},
+        {"- 5", 0},
+        {"99999999999", INT_MAX},
+        {"-99999999999", INT_MIN},
+        {"2147483647", INT_MAX},
+        {"-2147483648", INT_MIN},
+        {"0x10", 0},
     };
     for (const Case& c : cases) {
         CIniEx ini;
@@ -117,13 +127,13 @@ TEST(IniExLookup, NumbersConvertAsAtoi) {
 TEST(IniExLookup, LinesAreTakenAsTheyStand) {
     CIniEx ini;
     ini.ReadText("before=1\r\n[A]\r\n key = value \r\nlonely\r\n=starts with equals\r\nx=a=b\r\n\r\n[B]x\r\n", true);
-    EXPECT_EQ(ini.GetValue("", "before", ""), "1");     // lines before the first header
+    EXPECT_EQ(ini.GetValue("", "before", ""), "1");        // lines before the first header
     EXPECT_EQ(ini.GetValue("A", " key ", ""), " value ");  // blanks are kept
     EXPECT_EQ(ini.GetValue("A", "key", "none"), "none");
     EXPECT_EQ(ini.GetValue("A", "lonely", "none"), "");
-    EXPECT_EQ(ini.GetValue("A", "", "none"), "");        // the blank line, last of the empty keys
+    EXPECT_EQ(ini.GetValue("A", "", "none"), "");  // the blank line, last of the empty keys
     EXPECT_EQ(ini.GetValue("A", "x", ""), "a=b");
-    EXPECT_EQ(ini.GetValue("A", "[B]x", "none"), "");    // not a header: it does not end in "]"
+    EXPECT_EQ(ini.GetValue("A", "[B]x", "none"), "");  // not a header: it does not end in "]"
 }
 
 TEST(IniExLookup, FirstSectionOfANameIsTheOneFound) {
@@ -314,9 +324,8 @@ TEST_F(IniExFile, ReadOnlyFolderWithoutFile) {
     });
 }
 
-TEST_F(IniExFile, ReadOnlyFolderKeepsTheOldFileWhole) {
-    const std::string original = "[GENERAL]\r\nLANGUAGE=en\r\n";
-    WriteFile(Path(), original);
+TEST_F(IniExFile, ReadOnlyFolderWithAWritableFileIsSavedInPlace) {
+    WriteFile(Path(), "[GENERAL]\r\nLANGUAGE=en\r\n");
     test::AsOrdinaryUser(folder, [&] {
         fs::permissions(folder.Path(), fs::perms::owner_read | fs::perms::owner_exec);
         {
@@ -324,10 +333,11 @@ TEST_F(IniExFile, ReadOnlyFolderKeepsTheOldFileWhole) {
             Open(ini);
             EXPECT_EQ(ini.GetValue("GENERAL", "LANGUAGE", ""), "en");
             ini.SetValue("GENERAL", "LANGUAGE", "pl");
-            EXPECT_FALSE(ini.Save());
-        }  // the save at the end fails the same way
-        EXPECT_EQ(ReadFile(Path()), original);
-        EXPECT_EQ(FilesInFolder(), 1);
+            EXPECT_TRUE(ini.Save());
+            EXPECT_FALSE(ini.IsModified());
+        }
+        EXPECT_EQ(ReadFile(Path()), "[GENERAL]\r\nLANGUAGE=pl\r\n");
+        EXPECT_EQ(FilesInFolder(), 1) << "no temporary file is left";
     });
 }
 

@@ -62,3 +62,31 @@ TEST(WindowPlacement, MoveOfARestoredWindowIsKept) {
 
 }  // namespace
 }  // namespace koral
+
+namespace koral {
+namespace {
+
+TEST(UsableWindowRect, AStoredRectangleTheUserCannotReachIsBroughtBack) {
+    const std::vector<Rect> screens{{0, 0, 1280, 1024}, {1280, 0, 3200, 1080}};
+    struct Case {
+        const char* name;
+        Rect stored;
+        Rect expected;
+    };
+    const Case cases[] = {
+        {"usable: kept", {100, 100, 700, 500}, {100, 100, 700, 500}},
+        {"on the second screen: kept", {2000, 300, 2600, 700}, {2000, 300, 2600, 700}},
+        {"partly off a screen but reachable: kept", {-300, -10, 300, 390}, {-300, -10, 300, 390}},
+        {"too small: the default size in place", {40, 50, 50, 69}, {40, 50, 640, 450}},
+        {"far off every screen: onto the first", {-5000, 40, -4400, 440}, {100, 100, 700, 500}},
+        {"tiny and off screen", {-5000, 40, -4990, 59}, {100, 100, 700, 500}},
+        {"only a sliver shows: onto the first", {1250, 1050, 1850, 1450}, {100, 100, 700, 500}},
+        {"larger than the first screen: cut to it", {-9000, 0, -6000, 2000}, {0, 0, 1280, 1024}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(UsableWindowRect(c.stored, screens), c.expected) << c.name;
+    EXPECT_EQ(UsableWindowRect({-5000, 40, -4990, 59}, {}), (Rect{-5000, 40, -4400, 440}))
+        << "without screens only the size is made usable";
+}
+
+}  // namespace
+}  // namespace koral
