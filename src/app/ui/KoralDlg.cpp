@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "dde/DdeLayer.h"
 #include "display/ui/ColorDlg.h"
 #include "display/ui/ColorStatic.h"
 #include "display/ui/FontDlg.h"
@@ -78,6 +79,8 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
         m_timers = m_ownTimers.get();
     }
     m_timers->SetExpiryHandler([this](int id) { OnTimer(id); });
+    m_dde =
+        std::make_unique<CDdeService>(m_services.makeDdeml ? m_services.makeDdeml() : std::make_unique<CDdeLayer>());
     if (!m_services.makePort) {
         m_services.makePort = [](int kind) -> std::unique_ptr<CCommPort> {
             if (kind == kPortKindUsb) return std::make_unique<CUSBPort>();
@@ -168,6 +171,7 @@ void CKoralDlg::Initialize() {
     m_display.SetDecimalPoint(CurrentDecimalPointForRows());
     m_display.ConfigureRows(CurrentUiLanguage());
     ApplyRowStyles();
+    ServeRowsToOtherPrograms();
 
     m_placement.FinishInitializing();
     const Rect& r = m_placement.m_windowRect;
@@ -238,7 +242,30 @@ void CKoralDlg::LoadFromPanel(SettingsExchange) {}
 
 void CKoralDlg::ShowText(const QString& text, MessageIcon icon) { m_messages->Show(this, text, MessageButtons::Ok, icon); }
 void CKoralDlg::ShowMessage(int stringId, MessageIcon icon) { ShowText(Tr(stringId), icon); }
-void CKoralDlg::ReportDdeFailure() { ShowMessage(IDS_DDE_INIT_FAILED, MessageIcon::Stop); }
+
+// ---- the live values for other programs ----
+
+void CKoralDlg::ServeRowsToOtherPrograms() {
+    std::array<const CValueRow*, kDdeTopicCount> rows{};
+    for (std::size_t t = 0; t < rows.size(); ++t) rows[t] = &m_display.Row(kDdeTopicQuantities[t]);
+    m_dde->Server().SetRows(rows, [this](int topic) {
+        return !RowWidget(kDdeTopicQuantities[static_cast<std::size_t>(topic)])->isHidden();
+    });
+    m_dde->Server().SetLanguage(CurrentUiLanguage());
+    m_dde->Server().SetDecimalPoint(CurrentDecimalPointForRows());
+}
+
+void CKoralDlg::StopDdeService() { m_dde->Stop(); }
+bool CKoralDlg::StartDdeService(int panelSerial) { return m_dde->Start(panelSerial); }
+
+// Once per run: without a session bus every registration fails.
+void CKoralDlg::ReportDdeFailure() {
+    if (m_dde->TakeFailureReport()) ShowMessage(IDS_DDE_INIT_FAILED, MessageIcon::Stop);
+}
+
+void CKoralDlg::NotifyDdeAllChanged() {
+    if (!m_dde->AllChanged(m_panel.m_panelSerial)) ReportDdeFailure();
+}
 
 // ---- the live display's host ----
 

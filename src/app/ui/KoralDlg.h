@@ -13,6 +13,7 @@
 #include <optional>
 
 #include "app/KoralSettings.h"
+#include "dde/DdeService.h"
 #include "display/LiveDisplay.h"
 #include "resources/ui/MessageService.h"
 #include "display/TimerService.h"
@@ -51,6 +52,9 @@ struct KoralDlgServices {
     std::function<SystemTime()> localTime;
     // The decimal separator of the user's locale for the value rows.
     std::function<std::string()> decimalPoint;
+    // The layer the live values are served to other programs through; null:
+    // an in-process one that no other program reaches (the window tests).
+    std::function<std::unique_ptr<IDdeml>()> makeDdeml;
 };
 
 class CKoralDlg : public QDialog, private ISequencerHost, private ILiveDisplayHost, public IPortByteSink {
@@ -130,15 +134,16 @@ private:
     bool HasWindow() const override { return m_windowCreated; }
     std::optional<int> RunningRecordingInterval() const override { return std::nullopt; }
     SystemTime LocalTime() const override;
-    void StopDdeService() override {}
-    bool StartDdeService(int) override { return true; }
+    void StopDdeService() override;
+    bool StartDdeService(int panelSerial) override;
     void ReportDdeFailure() override;
-    void NotifyDdeAllChanged() override {}
+    void NotifyDdeAllChanged() override;
     void ReopenRecordingFiles() override {}
 
     void BuildMenus();
     void BuildControls();
     void ApplyRowStyles();
+    void ServeRowsToOtherPrograms();
     void OnTimer(int id);
     void OnAlwaysOnTop();
     void OnColours();
@@ -163,6 +168,7 @@ private:
     CKoralDecoder m_panel;
     CRequestEngine m_engine;
     CLiveDisplay m_display;
+    std::unique_ptr<CDdeService> m_dde;  // reads the rows: declared after them
     CWindowPlacement m_placement;
     std::unique_ptr<CCommPort> m_pPort;
     int m_portKind = 0;

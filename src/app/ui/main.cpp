@@ -14,6 +14,7 @@
 #include <cstdlib>
 
 #include "app/ui/KoralApp.h"
+#include "dde/ui/DBusDdeml.h"
 #include "display/ui/ColorStatic.h"
 
 namespace {
@@ -42,6 +43,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
 
     koral::KoralAppOptions options;
+    // The live values for other programs, on the session bus.
+    options.services.makeDdeml = koral::MakeSessionBusDdeml;
     const int exitAfterMs = EnvMs("KORAL_EXIT_AFTER_MS");
     const bool report = std::getenv("KORAL_REPORT") != nullptr;
     const char* screenshot = std::getenv("KORAL_SCREENSHOT");
