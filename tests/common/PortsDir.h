@@ -5,32 +5,16 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
-#include <vector>
+
+#include "common/TempFolder.h"
 
 namespace koral::test {
 
 class CPortsDir {
 public:
-    CPortsDir() {
-        std::array<char, 64> name{};
-        std::snprintf(name.data(), name.size(), "/tmp/koral-ports-XXXXXX");
-        if (mkdtemp(name.data()) != nullptr) {
-            m_path = name.data();
-        }
-        setenv("KORAL_PORTS_DIR", m_path.c_str(), 1);
-    }
-
-    ~CPortsDir() {
-        unsetenv("KORAL_PORTS_DIR");
-        for (const std::string& entry : m_entries) {
-            unlink(entry.c_str());
-        }
-        rmdir(m_path.c_str());
-    }
-
+    CPortsDir() : m_path(m_folder.Path().string()) { ::setenv("KORAL_PORTS_DIR", m_path.c_str(), 1); }
+    ~CPortsDir() { ::unsetenv("KORAL_PORTS_DIR"); }
     CPortsDir(const CPortsDir&) = delete;
     CPortsDir& operator=(const CPortsDir&) = delete;
 
@@ -38,27 +22,20 @@ public:
 
     // Binds COMn to `target` with a symbolic link (the target need not exist).
     bool Bind(int number, const std::string& target) {
-        const std::string entry = m_path + "/COM" + std::to_string(number);
-        unlink(entry.c_str());
-        m_entries.push_back(entry);
-        return symlink(target.c_str(), entry.c_str()) == 0;
+        const std::string entry = m_folder.File("COM" + std::to_string(number));
+        ::unlink(entry.c_str());
+        return ::symlink(target.c_str(), entry.c_str()) == 0;
     }
 
     // A plain file in the folder, for names that are not links.
     bool AddFile(const std::string& name) {
-        const std::string entry = m_path + "/" + name;
-        m_entries.push_back(entry);
-        std::FILE* file = std::fopen(entry.c_str(), "w");
-        if (file == nullptr) {
-            return false;
-        }
-        std::fclose(file);
-        return true;
+        WriteFile(m_folder.File(name), "");
+        return ::access(m_folder.File(name).c_str(), F_OK) == 0;
     }
 
 private:
+    TempFolder m_folder;  // removed with everything in it
     std::string m_path;
-    std::vector<std::string> m_entries;
 };
 
 }  // namespace koral::test

@@ -1,7 +1,9 @@
-// Builds reply lines for decoder tests: a body laid out by position, closed
-// with a correct (or deliberately wrong) check byte and CR LF.
+// Builds reply lines as the panel sends them: a body laid out by position,
+// closed with a correct (or deliberately wrong) check byte and CR LF.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "protocol/KoralHex.h"
@@ -12,7 +14,7 @@ namespace koral::test {
 // last byte would be cut in half gets a '0' so the check byte stays aligned.
 inline std::string WithLrc(const std::string& body, int lrcDelta = 0) {
     std::string line = body;
-    size_t p = 0;
+    std::size_t p = 0;
     while (p < line.size()) p += line[p] == ':' ? 1 : 2;
     if (p > line.size()) line += '0';
     AppendHexByte(line, static_cast<std::uint8_t>(LrcOf(line) + lrcDelta));
@@ -21,9 +23,16 @@ inline std::string WithLrc(const std::string& body, int lrcDelta = 0) {
 }
 
 // Writes `text` into `body` at `position`, growing it with '0' as needed.
-inline void Put(std::string& body, size_t position, const std::string& text) {
+inline void Put(std::string& body, std::size_t position, const std::string& text) {
     if (body.size() < position + text.size()) body.resize(position + text.size(), '0');
     body.replace(position, text.size(), text);
+}
+
+// `value` as `digits` upper-case hex digits.
+inline std::string Hex(unsigned value, int digits) {
+    std::string s;
+    AppendHex(s, value, digits);
+    return s;
 }
 
 }  // namespace koral::test

@@ -12,40 +12,12 @@
 #include <string_view>
 #include <vector>
 
-#include "RecordingHost.h"
+#include "common/RecordingHost.h"
+#include "common/ReplyLine.h"
 #include "protocol/KoralHex.h"
 #include "protocol/KoralRequest.h"
 
 namespace koral::test {
-
-// body + LRC + CR LF; `lrcDelta` != 0 spoils the check byte.
-inline std::string WithLrc(const std::string& body, int lrcDelta = 0) {
-    std::string line = body;
-    AppendHexByte(line, static_cast<std::uint8_t>(LrcOf(body) + lrcDelta));
-    line += "\r\n";
-    return line;
-}
-
-// A reply line: the body padded to whole bytes (':' separators aside),
-// then its LRC and CR LF.
-inline std::string ReplyLine(std::string body) {
-    std::size_t digits = 0;
-    for (char c : body) digits += (c != ':');
-    if (digits % 2 != 0) body += '0';
-    return WithLrc(body);
-}
-
-// Writes `text` into `body` at `position`, growing it with '0' as needed.
-inline void Put(std::string& body, std::size_t position, const std::string& text) {
-    if (body.size() < position + text.size()) body.resize(position + text.size(), '0');
-    body.replace(position, text.size(), text);
-}
-
-inline std::string Hex(unsigned value, int digits) {
-    std::string s;
-    AppendHex(s, value, digits);
-    return s;
-}
 
 // An identification reply: firmware, measurement error, probe support flags.
 inline std::string IdentLine(int firmware, bool measureError, bool aster, bool borea) {
@@ -63,7 +35,7 @@ inline std::string GenericReply(int request, std::string_view frame) {
     std::string body(ReplyPrefixOf(request));
     if (frame.size() > 10) body += std::string(frame.substr(6, frame.size() - 10));
     body.resize(120, '0');
-    return ReplyLine(body);
+    return WithLrc(body);
 }
 
 class ScriptedPanel {
@@ -75,7 +47,6 @@ public:
     int memoryPages = 4;
     std::set<int> emptyPages;
     int pressureTenths = 10132;
-    bool modemEnabled = true;
     std::int64_t latencyMs = 20;
     bool silent = false;
     // Return true to refuse this frame (its reply gets a spoiled check byte);
@@ -84,18 +55,18 @@ public:
     // Return true to leave this frame unanswered.
     std::function<bool(int request, int count)> ignore;
 
-    std::vector<int> received;
-
     void Receive(std::string_view frame, std::int64_t nowMs) {
         const int request = RequestOfFrame(frame);
         int count = 0;
-        for (int r : received) count += (r == request);
-        received.push_back(request);
+        for (int r : m_requestLog) count += (r == request);
+        m_requestLog.push_back(request);
         if (silent || (ignore && ignore(request, count))) return;
         std::string reply = ReplyTo(request, frame);
         if (refuse && refuse(request, count)) reply = SpoilLrc(reply);
         m_queue.push_back({nowMs + latencyMs, reply});
     }
+    // Every request received, in order (answered or not).
+    const std::vector<int>& RequestLog() const { return m_requestLog; }
     std::int64_t NextOutputDueMs() const { return m_queue.empty() ? -1 : m_queue.front().dueMs; }
     std::string TakeOutput(std::int64_t nowMs) {
         std::string out;
@@ -114,37 +85,32 @@ public:
             case REQ_PRESSURE:
                 Put(body, 12, Hex(static_cast<unsigned>(pressureTenths), 4));
                 Put(body, 18, "0");
-                return ReplyLine(body);
+                return WithLrc(body);
             case REQ_PRESSURE_EXT:  // mantissa x 10^1 / 100 hPa
                 Put(body, 10, "01");
                 Put(body, 21, Hex(static_cast<unsigned>(pressureTenths), 4));
-                return ReplyLine(body);
+                return WithLrc(body);
             case REQ_MEMORY_INFO:
                 Put(body, 10, Hex(static_cast<unsigned>(memoryPages), 4));
                 Put(body, 26, "0");
-                return ReplyLine(body);
+                return WithLrc(body);
             case REQ_MEMORY_PAGE_SELECT: {
                 const int page = HexValue(params[0]) * 16 + HexValue(params[1]);
                 Put(body, 7, params);
                 Put(body, 15, emptyPages.count(page) != 0 ? "FF" : "00");
-                return ReplyLine(body);
+                return WithLrc(body);
             }
             case REQ_MEMORY_PAGE_READ: {
                 // Every data byte of page p is p; each is followed by a ':'.
                 Put(body, 7, params + "0000");
                 for (int i = 0; i < 256; ++i) body += params + ":";
-                return ReplyLine(body);
+                return WithLrc(body);
             }
             case REQ_PIN_WRITE:
+            case REQ_MODEM_TEXT_WRITE:  // accepted: status 00
                 Put(body, 7, params);
-                if (!modemEnabled) Put(body, 16, "41");  // support off, declined
                 body.resize(40, '0');
-                return ReplyLine(body);
-            case REQ_MODEM_TEXT_WRITE:
-                Put(body, 7, params);
-                if (!modemEnabled) Put(body, 17, "41");
-                body.resize(40, '0');
-                return ReplyLine(body);
+                return WithLrc(body);
             default: return GenericReply(request, frame);
         }
     }
@@ -161,6 +127,7 @@ private:
         std::string bytes;
     };
     std::deque<Queued> m_queue;
+    std::vector<int> m_requestLog;
 };
 
 }  // namespace koral::test

@@ -8,7 +8,7 @@
 #include <functional>
 #include <string_view>
 
-#include "RecordingHost.h"
+#include "common/RecordingHost.h"
 #include "protocol/KoralDecoder.h"
 #include "sequencer/RequestEngine.h"
 

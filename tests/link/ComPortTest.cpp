@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "PortsDir.h"
 #include "PtyPeer.h"
+#include "common/PortsDir.h"
 #include "link/ComPortEnumerator.h"
 #include "link/ComPortNames.h"
 
@@ -100,15 +100,12 @@ TEST(ComPortDescriptionTest, TheDialogEntryShowsTheDescriptionInParentheses) {
 class ComEnumerationTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        char name[] = "/tmp/koral-enum-XXXXXX";
-        ASSERT_NE(mkdtemp(name), nullptr);
-        root = name;
+        root = folder.Path();
         paths = ComPortPaths{(root / "ports").string(), (root / "dev").string(), (root / "sys/class/tty").string()};
         fs::create_directories(paths.portsDir);
         fs::create_directories(paths.devDir);
         fs::create_directories(paths.sysClassTty);
     }
-    void TearDown() override { fs::remove_all(root); }
 
     static void WriteFile(const fs::path& path, const std::string& text) {
         fs::create_directories(path.parent_path());
@@ -129,6 +126,7 @@ protected:
         WriteFile(fs::path(paths.devDir) / node, "");
     }
 
+    test::TempFolder folder;
     fs::path root;
     ComPortPaths paths;
 };

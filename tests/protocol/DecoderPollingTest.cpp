@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ReplyLine.h"
+#include "common/ReplyLine.h"
 #include "protocol/KoralDecoder.h"
 #include "protocol/KoralRequest.h"
 
@@ -122,8 +122,8 @@ TEST(DecoderProbeInfoTest, AsterFieldsAndCalendarBase) {
     for (const Case& c : {Case{"04", 1993 + 7}, Case{"05", 2004 + 7}}) {
         CKoralDecoder d;
         std::string body = Body(REQ_ASTER_INFO, 28);
-        Put(body, 10, "3");   // no RH, no temperature 1
-        Put(body, 13, "1");   // calibration error
+        Put(body, 10, "3");  // no RH, no temperature 1
+        Put(body, 13, "1");  // calibration error
         Put(body, 15, c.version);
         Put(body, 18, "BEEF");
         Put(body, 26, "72");  // year digit 7, month digit 2 -> March
@@ -165,17 +165,14 @@ TEST(DecoderProbeInfoTest, BoreaChannels) {
 // Temperature resolution and rounding, from the panel's worked examples.
 TEST(DecoderMeasureTest, BoreaTemperatureResolution) {
     struct Case {
-        char status;       // digit 7
-        int fineCapable;   // Borea capability bit
+        char status;      // digit 7
+        int fineCapable;  // Borea capability bit
         double expected;
         int hiRes;
     };
     const Case cases[] = {
         {'0', 0, -20.17, 0},  // -2007 rounded by the carry rule
-        {'2', 0, -20.07, 1},
-        {'4', 1, -20.07, 1},
-        {'4', 0, -20.17, 0},
-        {'6', 0, -20.17, 0},
+        {'2', 0, -20.07, 1}, {'4', 1, -20.07, 1}, {'4', 0, -20.17, 0}, {'6', 0, -20.17, 0},
     };
     for (const Case& c : cases) {
         CKoralDecoder d;
@@ -197,7 +194,7 @@ TEST(DecoderMeasureTest, BoreaHumidityChannels) {
     d.m_boreaHasHumidity = 1;
     d.m_temp2 = 99;
     std::string body = Body(REQ_BOREA_MEASURE, 48);
-    Put(body, 9, "2F");  // temperature 2 error; all four error bits
+    Put(body, 9, "2F");         // temperature 2 error; all four error bits
     Put(body, 12, "000007CF");  // 1999 -> 20.09 after the carry
     Put(body, 21, "00000001");
     Put(body, 30, "1234");      // 46.60

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ReplyLine.h"
+#include "common/ReplyLine.h"
 #include "protocol/KoralDecoder.h"
 #include "protocol/KoralRequest.h"
 
@@ -50,11 +50,16 @@ TEST_F(DecoderSettingsTest, WordReadsStoreWordTen) {
         int CKoralDecoder::*member;
     };
     const Case cases[] = {
-        {REQ_MODEM_OPTIONS_READ, &CKoralDecoder::m_modemOptions}, {REQ_MODEM_REPEAT_READ, &CKoralDecoder::m_modemRepeat},
-        {REQ_MODEM_PORT_READ, &CKoralDecoder::m_modemPort},       {REQ_MODEM_ALARM_FLAGS_READ, &CKoralDecoder::m_modemAlarmFlags},
-        {REQ_DISPLAY_READ, &CKoralDecoder::m_displayFlags},       {REQ_DEFPRESSURE_READ, &CKoralDecoder::m_defPressure},
-        {REQ_PRINT_READ, &CKoralDecoder::m_printOptions},         {REQ_HISTORY_READ, &CKoralDecoder::m_historyFlags},
-        {REQ_ALARM_FLAGS_READ, &CKoralDecoder::m_alarmFlags},     {REQ_ALARM_DELAY_READ, &CKoralDecoder::m_alarmDelay},
+        {REQ_MODEM_OPTIONS_READ, &CKoralDecoder::m_modemOptions},
+        {REQ_MODEM_REPEAT_READ, &CKoralDecoder::m_modemRepeat},
+        {REQ_MODEM_PORT_READ, &CKoralDecoder::m_modemPort},
+        {REQ_MODEM_ALARM_FLAGS_READ, &CKoralDecoder::m_modemAlarmFlags},
+        {REQ_DISPLAY_READ, &CKoralDecoder::m_displayFlags},
+        {REQ_DEFPRESSURE_READ, &CKoralDecoder::m_defPressure},
+        {REQ_PRINT_READ, &CKoralDecoder::m_printOptions},
+        {REQ_HISTORY_READ, &CKoralDecoder::m_historyFlags},
+        {REQ_ALARM_FLAGS_READ, &CKoralDecoder::m_alarmFlags},
+        {REQ_ALARM_DELAY_READ, &CKoralDecoder::m_alarmDelay},
     };
     for (const Case& c : cases) {
         std::string body = Body(c.request, 14);
@@ -134,11 +139,9 @@ TEST_F(DecoderSettingsTest, ModemAlarmTable) {
         std::int32_t expected;
     };
     const Case cases[] = {
-        {"05", "800000", 5, 8388608},    // unsigned
-        {"01", "800000", 1, -1048576},   // the last five digits minus 2^20
-        {"00", "FFFFFB", 0, -5},
-        {"03", "000123", 3, 0x123},
-        {"41", "00ABCD", 9, 0xABCD},
+        {"05", "800000", 5, 8388608},   // unsigned
+        {"01", "800000", 1, -1048576},  // the last five digits minus 2^20
+        {"00", "FFFFFB", 0, -5},       {"03", "000123", 3, 0x123}, {"41", "00ABCD", 9, 0xABCD},
     };
     for (const Case& c : cases) {
         std::string body = Body(REQ_MODEM_ALARM_READ, 20);
@@ -271,25 +274,25 @@ TEST_F(DecoderSettingsTest, OutputsApplyHasNoStatusBit) {
 // Everything a decoder holds, as text, to compare whole states.
 std::string Snapshot(const CKoralDecoder& x) {
     std::ostringstream s;
-    s << x.m_temp1 << x.m_temp2 << x.m_rh << x.m_dp << x.m_wb << x.m_pressure << '|' << x.m_temp1Error
-      << x.m_temp2Error << x.m_rhError << x.m_dpError << x.m_wbError << x.m_pressureError << x.m_tempHiRes
-      << x.m_noBarometer << x.m_measureError << '|' << x.m_firmwareVersion << ',' << x.m_panelSerial
-      << x.m_asterSupported << x.m_boreaSupported << x.m_printerSupport << x.m_modemSupport << x.m_baroSensorType << '|'
-      << x.m_asterAbsent << x.m_asterNoTemp1 << x.m_asterNoRh << x.m_asterCalError << x.m_asterVersion
-      << x.m_asterSerial << x.m_asterCalMonth << x.m_asterCalYear << x.m_boreaAbsent << x.m_boreaHasTemp1
-      << x.m_boreaHasTemp2 << x.m_boreaHasHumidity << x.m_boreaFineRes << x.m_boreaCalError << x.m_boreaVersion
-      << x.m_boreaSerial << x.m_boreaCalMonth << x.m_boreaCalYear << '|' << x.m_baroPresent << x.m_baroFlag
-      << x.m_baroVersion << x.m_baroCalMonth << x.m_baroCalYear << '|' << x.m_panelSeconds << x.m_panelTime.wYear
-      << x.m_panelTime.wMonth << x.m_panelTime.wDay << x.m_panelTime.wHour << '|' << x.m_memoryPages
-      << x.m_memorySetting1 << x.m_memorySetting2 << x.m_pageEmpty << int(x.m_page[0]) << int(x.m_page[255]) << '|'
-      << x.m_modemOptions << x.m_modemRepeat << x.m_modemNumber[0] << x.m_modemNumber[3] << int(x.m_modemIp[0])
-      << x.m_modemPort << x.m_modemText[0] << x.m_modemText[1] << x.m_modemStation << x.m_modemAlarm[0]
-      << x.m_modemAlarm[11] << x.m_modemAlarmFlags << x.m_autoOff << x.m_displayFlags << x.m_defPressure
-      << x.m_printOptions << x.m_outputsD << x.m_outputsF << x.m_historyFlags << x.m_alarmLevel[0]
-      << x.m_alarmLevel[7] << x.m_alarmFlags << x.m_alarmDelay << x.m_printHeader << '|' << x.m_modemEnabled
-      << x.m_printerEnabled << '|' << x.m_ackClock << x.m_ackMemorySettings << x.m_ackMemoryClear << x.m_ackPap
-      << x.m_ackModemOptions << x.m_ackModemAlarms << x.m_ackAutoOff << x.m_ackDisplay << x.m_ackDefPressure
-      << x.m_ackPrint << x.m_ackPin << x.m_ackOutputs << x.m_ackHistory << x.m_ackAlarms;
+    s << x.m_temp1 << x.m_temp2 << x.m_rh << x.m_dp << x.m_wb << x.m_pressure << '|' << x.m_temp1Error << x.m_temp2Error
+      << x.m_rhError << x.m_dpError << x.m_wbError << x.m_pressureError << x.m_tempHiRes << x.m_noBarometer
+      << x.m_measureError << '|' << x.m_firmwareVersion << ',' << x.m_panelSerial << x.m_asterSupported
+      << x.m_boreaSupported << x.m_printerSupport << x.m_modemSupport << x.m_baroSensorType << '|' << x.m_asterAbsent
+      << x.m_asterNoTemp1 << x.m_asterNoRh << x.m_asterCalError << x.m_asterVersion << x.m_asterSerial
+      << x.m_asterCalMonth << x.m_asterCalYear << x.m_boreaAbsent << x.m_boreaHasTemp1 << x.m_boreaHasTemp2
+      << x.m_boreaHasHumidity << x.m_boreaFineRes << x.m_boreaCalError << x.m_boreaVersion << x.m_boreaSerial
+      << x.m_boreaCalMonth << x.m_boreaCalYear << '|' << x.m_baroPresent << x.m_baroFlag << x.m_baroVersion
+      << x.m_baroCalMonth << x.m_baroCalYear << '|' << x.m_panelSeconds << x.m_panelTime.wYear << x.m_panelTime.wMonth
+      << x.m_panelTime.wDay << x.m_panelTime.wHour << '|' << x.m_memoryPages << x.m_memorySetting1 << x.m_memorySetting2
+      << x.m_pageEmpty << int(x.m_page[0]) << int(x.m_page[255]) << '|' << x.m_modemOptions << x.m_modemRepeat
+      << x.m_modemNumber[0] << x.m_modemNumber[3] << int(x.m_modemIp[0]) << x.m_modemPort << x.m_modemText[0]
+      << x.m_modemText[1] << x.m_modemStation << x.m_modemAlarm[0] << x.m_modemAlarm[11] << x.m_modemAlarmFlags
+      << x.m_autoOff << x.m_displayFlags << x.m_defPressure << x.m_printOptions << x.m_outputsD << x.m_outputsF
+      << x.m_historyFlags << x.m_alarmLevel[0] << x.m_alarmLevel[7] << x.m_alarmFlags << x.m_alarmDelay
+      << x.m_printHeader << '|' << x.m_modemEnabled << x.m_printerEnabled << '|' << x.m_ackClock
+      << x.m_ackMemorySettings << x.m_ackMemoryClear << x.m_ackPap << x.m_ackModemOptions << x.m_ackModemAlarms
+      << x.m_ackAutoOff << x.m_ackDisplay << x.m_ackDefPressure << x.m_ackPrint << x.m_ackPin << x.m_ackOutputs
+      << x.m_ackHistory << x.m_ackAlarms;
     return s.str();
 }
 

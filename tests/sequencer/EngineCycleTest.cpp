@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "ScriptedPanel.h"
-#include "Simulation.h"
+#include "common/RequestLists.h"
+#include "common/ScriptedPanel.h"
+#include "common/Simulation.h"
 #include "protocol/KoralRequest.h"
 #include "sequencer/SequencerIds.h"
 
@@ -15,17 +16,12 @@ namespace koral {
 namespace {
 
 using test::IdentLine;
+using test::Repeat;
 using test::ScriptedPanel;
 using test::Simulation;
 using test::WithLrc;
 
 using Sim = Simulation<ScriptedPanel>;
-
-std::vector<int> Repeat(const std::vector<int>& cycle, int times) {
-    std::vector<int> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), cycle.begin(), cycle.end());
-    return out;
-}
 
 // ------------------------------------------------------------ polling cycle
 
@@ -55,14 +51,13 @@ TEST_P(PollingCycleTest, FollowsFirmwareAndProbeConfiguration) {
 
 INSTANTIATE_TEST_SUITE_P(
     ByPanel, PollingCycleTest,
-    testing::Values(
-        CycleCase{"v218_BoreaOnly", 218, false, true, {1, 8, 2, 3, 60, 58}},
-        CycleCase{"v105_NoFlags_FullCycle", 105, false, false, {1, 5, 8, 4, 2, 3, 6}},
-        CycleCase{"v105_AsterFlag_FullCycleWithCalibration", 105, true, false, {1, 5, 8, 4, 2, 3, 59, 6}},
-        CycleCase{"v130_AsterOnly", 130, true, false, {1, 5, 8, 4, 59, 6}},
-        CycleCase{"v218_AsterOnly", 218, true, false, {1, 5, 8, 4, 59, 58}},
-        CycleCase{"v218_BothProbes", 218, true, true, {1, 5, 8, 4, 2, 3, 59, 58}},
-        CycleCase{"v200_NoProbe", 200, false, false, {1, 8, 6}}),
+    testing::Values(CycleCase{"v218_BoreaOnly", 218, false, true, {1, 8, 2, 3, 60, 58}},
+                    CycleCase{"v105_NoFlags_FullCycle", 105, false, false, {1, 5, 8, 4, 2, 3, 6}},
+                    CycleCase{"v105_AsterFlag_FullCycleWithCalibration", 105, true, false, {1, 5, 8, 4, 2, 3, 59, 6}},
+                    CycleCase{"v130_AsterOnly", 130, true, false, {1, 5, 8, 4, 59, 6}},
+                    CycleCase{"v218_AsterOnly", 218, true, false, {1, 5, 8, 4, 59, 58}},
+                    CycleCase{"v218_BothProbes", 218, true, true, {1, 5, 8, 4, 2, 3, 59, 58}},
+                    CycleCase{"v200_NoProbe", 200, false, false, {1, 8, 6}}),
     [](const testing::TestParamInfo<CycleCase>& p) { return std::string(p.param.name); });
 
 TEST(PollingDisplayTest, EachReturnToIdentificationUpdatesTheDisplayOnce) {
@@ -165,7 +160,7 @@ TEST_F(TypedReplies, LongestLineIs999BytesWithItsLineEnd) {
         std::string body(ReplyPrefixOf(REQ_PANEL_IDENT));
         test::Put(body, 34, "08");
         body.resize(bodyLength, '0');
-        body[36] = ':';  // keeps the digits in whole bytes for the check byte
+        if (bodyLength % 2 != 0) body[36] = ':';  // keeps the digits in whole bytes, so nothing is padded
         return WithLrc(body);
     };
     const std::string fits = longIdent(995);

@@ -6,71 +6,23 @@
 #include <string>
 #include <vector>
 
-#include "ScriptedPanel.h"
-#include "Simulation.h"
+#include "common/EngineFixture.h"
+#include "common/RequestLists.h"
+#include "common/ScriptedPanel.h"
 #include "protocol/KoralRequest.h"
 #include "sequencer/SequencerIds.h"
 
 namespace koral {
 namespace {
 
+using test::Concat;
+using test::Params;
 using test::ScriptedPanel;
-using test::Simulation;
+using test::Times;
 using E = SettingsExchange;
 
-std::vector<int> Times(int request, int count) { return std::vector<int>(static_cast<size_t>(count), request); }
-
-std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-// The parameters a frame carries: between "UURR00" and the LRC.
-std::string Params(const std::string& frame) { return frame.substr(6, frame.size() - 10); }
-
 // A panel being polled; exchanges are started from there.
-class ExchangeTest : public testing::Test {
-protected:
-    void StartPolling(int firmware = 218) {
-        panel.firmware = firmware;
-        sim.Start();
-        ASSERT_TRUE(sim.RunFrames(8));
-    }
-
-    // Runs until the cycle is back at request 1; returns the requests sent
-    // since `mark`, without that final 1.
-    std::vector<int> RunToIdentSince(std::size_t mark, std::int64_t limitMs = 60000) {
-        EXPECT_TRUE(sim.RunUntil(
-            [&] { return sim.host.frames.size() > mark && sim.host.frames.back().request == REQ_PANEL_IDENT; },
-            limitMs));
-        std::vector<int> sent = sim.host.RequestsFrom(mark);
-        if (!sent.empty()) sent.pop_back();
-        return sent;
-    }
-
-    std::vector<int> Read(E exchange) {
-        const std::size_t mark = sim.host.frames.size();
-        EXPECT_TRUE(sim.engine.StartRead(exchange));
-        return RunToIdentSince(mark);
-    }
-
-    std::vector<int> Write(E exchange) {
-        m_writeStartMs = sim.host.nowMs;
-        m_writeMark = sim.host.frames.size();
-        EXPECT_TRUE(sim.engine.StartWrite(exchange));
-        sim.host.waitWindowShown = true;
-        return RunToIdentSince(m_writeMark);
-    }
-
-    // Frames of the last write, by position in its sequence.
-    const test::SentFrame& WriteFrame(std::size_t index) const { return sim.host.frames[m_writeMark + index]; }
-
-    ScriptedPanel panel;
-    Simulation<ScriptedPanel> sim{&panel};
-    std::int64_t m_writeStartMs = 0;
-    std::size_t m_writeMark = 0;
-};
+using ExchangeTest = test::EngineFixture<ScriptedPanel>;
 
 // ------------------------------------------------------------ reads
 
@@ -85,7 +37,8 @@ class ReadSequenceTest : public ExchangeTest, public testing::WithParamInterface
 
 TEST_P(ReadSequenceTest, SendsTheSequenceAndLoadsTheDialogAfterItsLastReply) {
     const ReadCase& c = GetParam();
-    StartPolling(c.firmware);
+    panel.firmware = c.firmware;
+    StartPolling();
     const std::size_t mark = sim.host.frames.size();
     EXPECT_EQ(Read(c.exchange), c.reads);
 
@@ -98,20 +51,19 @@ TEST_P(ReadSequenceTest, SendsTheSequenceAndLoadsTheDialogAfterItsLastReply) {
 
 INSTANTIATE_TEST_SUITE_P(
     AllReads, ReadSequenceTest,
-    testing::Values(
-        ReadCase{"MemorySettings", E::MemorySettings, 218, {10}},
-        ReadCase{"ModemOptions", E::ModemOptions, 218, Concat({{17}, Times(19, 4), {20, 21}, Times(22, 2), {23}})},
-        ReadCase{"ModemAlarms", E::ModemAlarms, 218, Concat({Times(29, 12), {32, 18}})},
-        ReadCase{"AutoOff", E::AutoOff, 218, {35}},
-        ReadCase{"DisplayFlags", E::DisplayFlags, 218, {37}},
-        ReadCase{"DefaultPressure", E::DefaultPressure, 218, {39}},
-        ReadCase{"PrintOptions_v205", E::PrintOptions, 205, {41}},
-        ReadCase{"PrintOptions_v206", E::PrintOptions, 206, {41, 56}},
-        ReadCase{"ExternalDevices", E::ExternalDevices, 218, {45}},
-        ReadCase{"History", E::History, 218, {48}},
-        ReadCase{"AlarmSignalling", E::AlarmSignalling, 218, Concat({Times(50, 8), {52, 54}})},
-        ReadCase{"PanelInfo_v124", E::PanelInfo, 124, {7, 26, 10}},
-        ReadCase{"PanelInfo_v123", E::PanelInfo, 123, {26, 10}}),
+    testing::Values(ReadCase{"MemorySettings", E::MemorySettings, 218, {10}},
+                    ReadCase{"ModemOptions", E::ModemOptions, 218,
+                             Concat({{17}, Times(19, 4), {20, 21}, Times(22, 2), {23}})},
+                    ReadCase{"ModemAlarms", E::ModemAlarms, 218, Concat({Times(29, 12), {32, 18}})},
+                    ReadCase{"AutoOff", E::AutoOff, 218, {35}}, ReadCase{"DisplayFlags", E::DisplayFlags, 218, {37}},
+                    ReadCase{"DefaultPressure", E::DefaultPressure, 218, {39}},
+                    ReadCase{"PrintOptions_v205", E::PrintOptions, 205, {41}},
+                    ReadCase{"PrintOptions_v206", E::PrintOptions, 206, {41, 56}},
+                    ReadCase{"ExternalDevices", E::ExternalDevices, 218, {45}},
+                    ReadCase{"History", E::History, 218, {48}},
+                    ReadCase{"AlarmSignalling", E::AlarmSignalling, 218, Concat({Times(50, 8), {52, 54}})},
+                    ReadCase{"PanelInfo_v124", E::PanelInfo, 124, {7, 26, 10}},
+                    ReadCase{"PanelInfo_v123", E::PanelInfo, 123, {26, 10}}),
     [](const testing::TestParamInfo<ReadCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ExchangeTest, IndexedReadsCarryTheirIndices) {
@@ -131,7 +83,8 @@ TEST_F(ExchangeTest, IndexedReadsCarryTheirIndices) {
     for (std::size_t i = mark; i < sim.host.frames.size(); ++i) {
         if (sim.host.frames[i].request == REQ_MODEM_ALARM_READ) params.push_back(Params(sim.host.frames[i].frame));
     }
-    EXPECT_EQ(params, (std::vector<std::string>{"00", "01", "02", "03", "04", "05", "06", "07", "40", "41", "42", "43"}));
+    EXPECT_EQ(params,
+              (std::vector<std::string>{"00", "01", "02", "03", "04", "05", "06", "07", "40", "41", "42", "43"}));
 
     mark = sim.host.frames.size();
     Read(E::AlarmSignalling);
@@ -186,7 +139,8 @@ class WriteSequenceTest : public ExchangeTest, public testing::WithParamInterfac
 
 TEST_P(WriteSequenceTest, SendsTheSequenceAndClosesTheWaitWindowOnTheAcknowledgement) {
     const WriteCase& c = GetParam();
-    StartPolling(c.firmware);
+    panel.firmware = c.firmware;
+    StartPolling();
     const ExchangeRow& row = RowOf(c.exchange);
     EXPECT_EQ(Write(c.exchange), c.writes);
 
@@ -210,8 +164,7 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"MemorySettings", E::MemorySettings, 218, {11, 12, 13}, 2},
                     WriteCase{"ModemOptions", E::ModemOptions, 218, kModemOptionsWrite, 45},  // first station chunk
                     WriteCase{"ModemAlarms", E::ModemAlarms, 218, Concat({{43}, Times(33, 12), {34}}), 13},
-                    WriteCase{"Pin", E::Pin, 218, {44}, 0},
-                    WriteCase{"Pap", E::Pap, 218, Times(30, 11), 10},
+                    WriteCase{"Pin", E::Pin, 218, {44}, 0}, WriteCase{"Pap", E::Pap, 218, Times(30, 11), 10},
                     WriteCase{"AutoOff", E::AutoOff, 218, {36}, 0},
                     WriteCase{"DisplayFlags", E::DisplayFlags, 218, {38}, 0},
                     WriteCase{"DefaultPressure", E::DefaultPressure, 218, {40}, 0},
@@ -221,51 +174,6 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteCase{"History", E::History, 218, {49}, 0},
                     WriteCase{"AlarmSignalling", E::AlarmSignalling, 218, Concat({{55}, Times(51, 8), {53}}), 9}),
     [](const testing::TestParamInfo<WriteCase>& p) { return std::string(p.param.name); });
-
-TEST_F(ExchangeTest, ModemOptionsWriteIsFiftyFramesWithTheirChunkIndices) {
-    StartPolling();
-    ASSERT_EQ(Write(E::ModemOptions).size(), 50u);
-    std::vector<std::string> numbers, texts, stations;
-    for (std::size_t i = 0; i < 50; ++i) {
-        const auto& f = WriteFrame(i);
-        const std::string p = Params(f.frame).substr(0, 2);
-        if (f.request == REQ_MODEM_NUMBER_WRITE) numbers.push_back(p);
-        if (f.request == REQ_MODEM_TEXT_WRITE) texts.push_back(p);
-        if (f.request == REQ_MODEM_STATION_WRITE) stations.push_back(p);
-    }
-    std::vector<std::string> expectedNumbers, expectedTexts;
-    for (char n : std::string("0123")) {
-        for (char k : std::string("01234")) expectedNumbers.push_back({n, k});
-    }
-    for (char t : std::string("01")) {
-        for (char k : std::string("0123456789A")) expectedTexts.push_back({t, k});
-    }
-    EXPECT_EQ(numbers, expectedNumbers);
-    EXPECT_EQ(texts, expectedTexts);
-    EXPECT_EQ(stations, (std::vector<std::string>{"00", "01", "02", "03", "04"}));
-}
-
-TEST_F(ExchangeTest, PapWriteSendsTextTwoAndIsConfirmedOnlyByItsLastChunk) {
-    StartPolling();
-    sim.engine.Outgoing().m_outModemText[2] = std::string("secret") + std::string(27, ' ');
-    ASSERT_EQ(Write(E::Pap).size(), 11u);
-    for (std::size_t i = 0; i < 11; ++i) {
-        EXPECT_EQ(Params(WriteFrame(i).frame).substr(0, 2), std::string("2") + "0123456789A"[i]);
-    }
-    EXPECT_EQ(WriteFrame(10).frame.substr(0, 8), "0263002A");
-    // Only the reply to chunk 10 confirmed the write: one acknowledgement.
-    EXPECT_EQ(sim.host.closeCalls.size(), 1u);
-}
-
-TEST_F(ExchangeTest, ExternalDevicesWriteAddressesBothBytesThenApplies) {
-    StartPolling();
-    sim.engine.Outgoing().m_outOutputsD = 0x12;
-    sim.engine.Outgoing().m_outOutputsF = 0x34;
-    Write(E::ExternalDevices);
-    EXPECT_EQ(Params(WriteFrame(0).frame), "0D12");
-    EXPECT_EQ(Params(WriteFrame(1).frame), "0F34");
-    EXPECT_EQ(WriteFrame(2).request, REQ_OUTPUTS_APPLY);
-}
 
 TEST_F(ExchangeTest, WriteCountersStartAfreshEvenAfterAnAbandonedSequence) {
     StartPolling();
@@ -296,9 +204,7 @@ TEST_P(WriteFailureTest, UnansweredWriteShowsItsMessageWhenItsPeriodEnds) {
     sim.panelState.m_modemEnabled = 1;  // as a modem reply reported it
     const int first = FirstWrite(RowOf(c.exchange), panel.firmware);
     panel.ignore = [first](int request, int) { return request == first; };
-    m_writeStartMs = sim.host.nowMs;
-    ASSERT_TRUE(sim.engine.StartWrite(c.exchange));
-    sim.host.waitWindowShown = true;
+    StartWrite(c.exchange);
     EXPECT_TRUE(sim.host.TimerRunning(c.timerId));
 
     sim.RunUntil(m_writeStartMs + c.periodMs - 1);
@@ -318,48 +224,23 @@ TEST_P(WriteFailureTest, UnansweredWriteShowsItsMessageWhenItsPeriodEnds) {
 }
 
 constexpr MessageIcon kWarn = MessageIcon::Warning;
-constexpr MessageIcon kInfo = MessageIcon::Information;
 
-INSTANTIATE_TEST_SUITE_P(
-    AllWrites, WriteFailureTest,
-    testing::Values(
-        FailureCase{"Clock", E::Clock, 1031, 6000, 119, kWarn},
-        FailureCase{"MemorySettings", E::MemorySettings, 1047, 15000, 120, kWarn},
-        FailureCase{"MemoryClear", E::MemoryClear, 1033, 15000, 116, kWarn},
-        FailureCase{"ModemOptions", E::ModemOptions, 1035, 15000, 117, kWarn},
-        FailureCase{"ModemAlarms", E::ModemAlarms, 1048, 9000, 118, kWarn},
-        FailureCase{"Pin", E::Pin, 1064, 6000, 111, kWarn},
-        FailureCase{"Pap", E::Pap, 1068, 9000, 112, kWarn},
-        FailureCase{"AutoOff", E::AutoOff, 1055, 6000, 113, kWarn},
-        FailureCase{"DisplayFlags", E::DisplayFlags, 1059, 6000, 115, kWarn},
-        FailureCase{"DefaultPressure", E::DefaultPressure, 1061, 6000, 144, kWarn},
-        FailureCase{"PrintOptions", E::PrintOptions, 1062, 10000, 114, kWarn},
-        FailureCase{"ExternalDevices", E::ExternalDevices, 1066, 6000, 108, kWarn},
-        FailureCase{"History", E::History, 1071, 6000, 109, kWarn},
-        FailureCase{"AlarmSignalling", E::AlarmSignalling, 1072, 15000, 213, kWarn}),
-    [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
-
-TEST_F(ExchangeTest, PinAndPapTellThatModemSupportIsOff) {
-    StartPolling();
-    panel.modemEnabled = false;  // the panel declines and says why
-    struct {
-        E exchange;
-        int periodMs;
-        MessageIcon icon;
-    } cases[] = {{E::Pin, 6000, kWarn}, {E::Pap, 9000, kInfo}};
-    for (const auto& c : cases) {
-        sim.host.messages.clear();
-        const std::size_t mark = sim.host.frames.size();
-        m_writeStartMs = sim.host.nowMs;
-        ASSERT_TRUE(sim.engine.StartWrite(c.exchange));
-        EXPECT_EQ(RunToIdentSince(mark).size(), 1u);  // declined at the first frame
-        sim.RunUntil(m_writeStartMs + c.periodMs);
-        ASSERT_EQ(sim.host.messages.size(), 1u);
-        EXPECT_EQ(sim.host.messages[0].stringId, kStrModemSupportOff);
-        EXPECT_EQ(sim.host.messages[0].icon, c.icon);
-        EXPECT_EQ(sim.host.messages[0].timeMs, m_writeStartMs + c.periodMs);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(AllWrites, WriteFailureTest,
+                         testing::Values(FailureCase{"Clock", E::Clock, 1031, 6000, 119, kWarn},
+                                         FailureCase{"MemorySettings", E::MemorySettings, 1047, 15000, 120, kWarn},
+                                         FailureCase{"MemoryClear", E::MemoryClear, 1033, 15000, 116, kWarn},
+                                         FailureCase{"ModemOptions", E::ModemOptions, 1035, 15000, 117, kWarn},
+                                         FailureCase{"ModemAlarms", E::ModemAlarms, 1048, 9000, 118, kWarn},
+                                         FailureCase{"Pin", E::Pin, 1064, 6000, 111, kWarn},
+                                         FailureCase{"Pap", E::Pap, 1068, 9000, 112, kWarn},
+                                         FailureCase{"AutoOff", E::AutoOff, 1055, 6000, 113, kWarn},
+                                         FailureCase{"DisplayFlags", E::DisplayFlags, 1059, 6000, 115, kWarn},
+                                         FailureCase{"DefaultPressure", E::DefaultPressure, 1061, 6000, 144, kWarn},
+                                         FailureCase{"PrintOptions", E::PrintOptions, 1062, 10000, 114, kWarn},
+                                         FailureCase{"ExternalDevices", E::ExternalDevices, 1066, 6000, 108, kWarn},
+                                         FailureCase{"History", E::History, 1071, 6000, 109, kWarn},
+                                         FailureCase{"AlarmSignalling", E::AlarmSignalling, 1072, 15000, 213, kWarn}),
+                         [](const testing::TestParamInfo<FailureCase>& p) { return std::string(p.param.name); });
 
 TEST_F(ExchangeTest, RefusedReplyEndsTheWriteEarlyAndTheTimerReportsIt) {
     StartPolling();
@@ -370,19 +251,6 @@ TEST_F(ExchangeTest, RefusedReplyEndsTheWriteEarlyAndTheTimerReportsIt) {
     sim.RunUntil(m_writeStartMs + 15000);
     ASSERT_EQ(sim.host.messages.size(), 1u);
     EXPECT_EQ(sim.host.messages[0].stringId, kStrModemOptionsWriteFailed);
-}
-
-TEST_F(ExchangeTest, MemoryClearKeepsTheWaitWindowForItsFullPeriod) {
-    StartPolling();
-    EXPECT_EQ(Write(E::MemoryClear), std::vector<int>{REQ_MEMORY_CLEAR});
-    EXPECT_EQ(sim.panelState.m_ackMemoryClear, 1);
-    EXPECT_TRUE(sim.host.waitWindowShown);  // confirmed, but the window stays
-    sim.RunUntil(m_writeStartMs + 15000 - 1);
-    EXPECT_TRUE(sim.host.waitWindowShown);
-    sim.RunUntil(m_writeStartMs + 15000);
-    EXPECT_FALSE(sim.host.waitWindowShown);
-    EXPECT_EQ(sim.host.waitClosedAtMs, std::vector<std::int64_t>{m_writeStartMs + 15000});
-    EXPECT_TRUE(sim.host.messages.empty());  // the timer expired after the acknowledgement
 }
 
 TEST_F(ExchangeTest, LateExpiryOfAStoppedConfirmationTimerDoesNothing) {
@@ -438,9 +306,8 @@ TEST_F(MemoryDownloadTest, MemoryDumpOptionReadsEmptyPagesToo) {
     StartPolling();
     sim.engine.SetMemoryDumpOption(true);
     EXPECT_EQ(Download(), (std::vector<int>{39, 10, 14, 15, 14, 15, 14, 15, 14, 15, 14}));
-    EXPECT_EQ(sim.host.memoryCalls,
-              (std::vector<std::string>{"fallback 10132", "begin 4", "page 0:0", "page 1:1", "page 2:2", "page 3:3",
-                                        "finish 0"}));
+    EXPECT_EQ(sim.host.memoryCalls, (std::vector<std::string>{"fallback 10132", "begin 4", "page 0:0", "page 1:1",
+                                                              "page 2:2", "page 3:3", "finish 0"}));
 }
 
 TEST_F(MemoryDownloadTest, EmptyMemoryFinishesAtTheFirstPageSelection) {
@@ -454,11 +321,11 @@ TEST_F(MemoryDownloadTest, CancelStopsAtTheNextReply) {
     panel.memoryPages = 6;
     StartPolling();
     sim.host.memoryWindowShown = true;
-    const std::size_t mark = sim.host.frames.size();
+    const std::size_t mark = panel.RequestLog().size();
     ASSERT_TRUE(sim.engine.StartRead(E::MemoryDownload));
     ASSERT_TRUE(sim.RunUntil([&] { return sim.host.memoryCalls.size() == 3; }, 10000));  // page 0 stored
     sim.host.memoryCancelRequested = true;  // "Zamknij" during the transfer
-    EXPECT_EQ(RunToIdentSince(mark), (std::vector<int>{39, 10, 14, 15, 14}));
+    EXPECT_EQ(RequestsUntilIdent(mark), (std::vector<int>{39, 10, 14, 15, 14}));
     EXPECT_EQ(sim.host.memoryCalls.back(), "cancelled");
     EXPECT_FALSE(sim.engine.MemDownloadActive());
 }
@@ -467,12 +334,12 @@ TEST_F(MemoryDownloadTest, WindowGoneEndsTheTransferAtTheNextReply) {
     panel.memoryPages = 6;
     StartPolling();
     sim.host.memoryWindowShown = true;
-    const std::size_t mark = sim.host.frames.size();
+    const std::size_t mark = panel.RequestLog().size();
     ASSERT_TRUE(sim.engine.StartRead(E::MemoryDownload));
     ASSERT_TRUE(sim.RunUntil([&] { return sim.host.memoryCalls.size() == 4; }, 10000));  // page 1 stored
-    sim.host.memoryWindowShown = false;  // the watchdog closed it
+    sim.host.memoryWindowShown = false;                                                  // the watchdog closed it
     const std::size_t callsBefore = sim.host.memoryCalls.size();
-    EXPECT_EQ(RunToIdentSince(mark), (std::vector<int>{39, 10, 14, 15, 14, 15, 14}));
+    EXPECT_EQ(RequestsUntilIdent(mark), (std::vector<int>{39, 10, 14, 15, 14, 15, 14}));
     EXPECT_EQ(sim.host.memoryCalls.size(), callsBefore);
     EXPECT_FALSE(sim.engine.MemDownloadActive());
 }
@@ -482,9 +349,9 @@ TEST_F(MemoryDownloadTest, RefusedPageEndsTheSequenceAndALaterMemoryReadDoesNotR
     StartPolling();
     panel.refuse = [](int request, int count) { return request == REQ_MEMORY_PAGE_READ && count == 1; };
     sim.host.memoryWindowShown = true;
-    const std::size_t mark = sim.host.frames.size();
+    const std::size_t mark = panel.RequestLog().size();
     ASSERT_TRUE(sim.engine.StartRead(E::MemoryDownload));
-    EXPECT_EQ(RunToIdentSince(mark), (std::vector<int>{39, 10, 14, 15, 14, 15}));
+    EXPECT_EQ(RequestsUntilIdent(mark), (std::vector<int>{39, 10, 14, 15, 14, 15}));
     sim.host.memoryWindowShown = false;  // its watchdog reports the failure and closes it
 
     // The default-pressure dialog reads 39 later: no download starts from it.

@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "Simulation.h"
 #include "VirtualPanel.h"
+#include "common/EngineFixture.h"
+#include "common/RequestLists.h"
 #include "protocol/KoralRequest.h"
 #include "sequencer/SequencerIds.h"
 
@@ -17,65 +18,18 @@ namespace {
 
 using sim::CVirtualPanel;
 using sim::ProbeKind;
-using test::Simulation;
+using test::Concat;
+using test::Params;
+using test::Repeat;
+using test::Times;
 using E = SettingsExchange;
 
-std::vector<int> Times(int request, int count) { return std::vector<int>(static_cast<size_t>(count), request); }
-
-std::vector<int> Concat(std::initializer_list<std::vector<int>> parts) {
-    std::vector<int> out;
-    for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());
-    return out;
-}
-
-std::vector<int> Repeat(const std::vector<int>& cycle, int times) {
-    std::vector<int> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), cycle.begin(), cycle.end());
-    return out;
-}
-
 // The panel answers at line speed, so virtual time moves as on the wire.
-class PanelTest : public testing::Test {
+class PanelTest : public test::EngineFixture<CVirtualPanel> {
 protected:
     PanelTest() { panel.SetPacing(sim::Pacing::Baud9600); }
 
     sim::PanelState& State() { return panel.State(); }
-
-    void StartPolling() {
-        sim.Start();
-        ASSERT_TRUE(sim.RunFrames(10));
-    }
-
-    // Runs until the cycle is back at request 1 after `mark`; returns the
-    // requests the panel received in between (without that 1).
-    std::vector<int> PanelRequestsUntilIdent(std::size_t mark, std::int64_t limitMs = 120000) {
-        EXPECT_TRUE(sim.RunUntil(
-            [&] { return panel.RequestLog().size() > mark && panel.RequestLog().back() == REQ_PANEL_IDENT; },
-            limitMs));
-        std::vector<int> got(panel.RequestLog().begin() + static_cast<std::ptrdiff_t>(mark), panel.RequestLog().end());
-        if (!got.empty()) got.pop_back();
-        return got;
-    }
-
-    std::vector<int> Read(E exchange) {
-        const std::size_t mark = panel.RequestLog().size();
-        EXPECT_TRUE(sim.engine.StartRead(exchange));
-        return PanelRequestsUntilIdent(mark);
-    }
-
-    std::vector<int> Write(E exchange) {
-        writeStartMs = sim.host.nowMs;
-        writeMark = sim.host.frames.size();
-        const std::size_t mark = panel.RequestLog().size();
-        EXPECT_TRUE(sim.engine.StartWrite(exchange));
-        sim.host.waitWindowShown = true;
-        return PanelRequestsUntilIdent(mark);
-    }
-
-    CVirtualPanel panel;
-    Simulation<CVirtualPanel> sim{&panel};
-    std::int64_t writeStartMs = 0;
-    std::size_t writeMark = 0;
 };
 
 // ------------------------------------------------------------ polling
@@ -104,16 +58,16 @@ TEST_P(PanelPollingTest, CycleFollowsFirmwareAndProbe) {
     for (std::size_t i = 1; i < 4; ++i) EXPECT_TRUE(sim.host.displayUpdates[i].dataValid);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    ByPanel, PanelPollingTest,
-    testing::Values(PanelCycleCase{"v218_BoreaOnly", 218, ProbeKind::Borea, {1, 8, 2, 3, 60, 58}},
-                    PanelCycleCase{"v218_AsterOnly", 218, ProbeKind::Aster, {1, 5, 8, 4, 59, 58}},
-                    PanelCycleCase{"v130_AsterOnly", 130, ProbeKind::Aster, {1, 5, 8, 4, 59, 6}},
-                    PanelCycleCase{"v105_Aster_FullCycle", 105, ProbeKind::Aster, {1, 5, 8, 4, 2, 3, 6}},
-                    // The Aster information says "absent", so its measurement is skipped.
-                    PanelCycleCase{"v105_Borea", 105, ProbeKind::Borea, {1, 5, 8, 2, 3, 6}},
-                    PanelCycleCase{"v218_NoProbe", 218, ProbeKind::None, {1, 8, 58}}),
-    [](const testing::TestParamInfo<PanelCycleCase>& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(ByPanel, PanelPollingTest,
+                         testing::Values(PanelCycleCase{"v218_BoreaOnly", 218, ProbeKind::Borea, {1, 8, 2, 3, 60, 58}},
+                                         PanelCycleCase{"v218_AsterOnly", 218, ProbeKind::Aster, {1, 5, 8, 4, 59, 58}},
+                                         PanelCycleCase{"v130_AsterOnly", 130, ProbeKind::Aster, {1, 5, 8, 4, 59, 6}},
+                                         PanelCycleCase{
+                                             "v105_Aster_FullCycle", 105, ProbeKind::Aster, {1, 5, 8, 4, 2, 3, 6}},
+                                         // The Aster information says "absent", so its measurement is skipped.
+                                         PanelCycleCase{"v105_Borea", 105, ProbeKind::Borea, {1, 5, 8, 2, 3, 6}},
+                                         PanelCycleCase{"v218_NoProbe", 218, ProbeKind::None, {1, 8, 58}}),
+                         [](const testing::TestParamInfo<PanelCycleCase>& p) { return std::string(p.param.name); });
 
 TEST_F(PanelTest, MeasurementErrorMakesEveryUpdateNotValid) {
     State().measureError = true;
@@ -246,12 +200,32 @@ TEST_F(PanelTest, ModemOptionsWriteIsFiftyFramesAndTheFirstStationChunkConfirmsI
     out.m_outModemStation = "North gate     ";
     const std::vector<int> sent = Write(E::ModemOptions);
     EXPECT_EQ(sent, Concat({{24}, Times(25, 20), {27, 28}, Times(30, 22), Times(31, 5)}));
-    EXPECT_EQ(sent.size(), 50u);
+    ASSERT_EQ(sent.size(), 50u);
+
+    // Each chunk carries its index: number n chunk k "nk", text t chunk k "tk", station chunk k "0k".
+    std::vector<std::string> numbers, texts, stations;
+    for (std::size_t i = 0; i < 50; ++i) {
+        const test::SentFrame& f = WriteFrame(i);
+        const std::string index = Params(f.frame).substr(0, 2);
+        if (f.request == REQ_MODEM_NUMBER_WRITE) numbers.push_back(index);
+        if (f.request == REQ_MODEM_TEXT_WRITE) texts.push_back(index);
+        if (f.request == REQ_MODEM_STATION_WRITE) stations.push_back(index);
+    }
+    std::vector<std::string> expectedNumbers, expectedTexts;
+    for (char n : std::string("0123")) {
+        for (char k : std::string("01234")) expectedNumbers.push_back({n, k});
+    }
+    for (char t : std::string("01")) {
+        for (char k : std::string("0123456789A")) expectedTexts.push_back({t, k});
+    }
+    EXPECT_EQ(numbers, expectedNumbers);
+    EXPECT_EQ(texts, expectedTexts);
+    EXPECT_EQ(stations, (std::vector<std::string>{"00", "01", "02", "03", "04"}));
 
     // The wait window closed when the first station chunk was confirmed; the
     // other four chunks still went out.
     ASSERT_EQ(sim.host.waitClosedAtMs.size(), 1u);
-    EXPECT_EQ(sim.host.waitClosedAtMs[0], sim.host.frames[writeMark + 46].timeMs);
+    EXPECT_EQ(sim.host.waitClosedAtMs[0], sim.host.frames[m_writeMark + 46].timeMs);
     EXPECT_FALSE(sim.host.TimerRunning(kModemOptionsConfirmTimerId));
 
     const auto& set = State().settings;
@@ -268,10 +242,14 @@ TEST_F(PanelTest, ModemOptionsWriteIsFiftyFramesAndTheFirstStationChunkConfirmsI
 TEST_F(PanelTest, PapWriteIsElevenChunksOfTextTwoConfirmedByTheLast) {
     StartPolling();
     sim.engine.Outgoing().m_outModemText[2] = "s3cret" + std::string(27, ' ');
-    EXPECT_EQ(Write(E::Pap), Times(30, 11));
+    ASSERT_EQ(Write(E::Pap), Times(30, 11));
+    for (std::size_t i = 0; i < 11; ++i) {
+        EXPECT_EQ(Params(WriteFrame(i).frame).substr(0, 2), std::string("2") + "0123456789A"[i]);
+    }
+    EXPECT_EQ(WriteFrame(10).frame.substr(0, 8), "0263002A");
     EXPECT_EQ(State().settings.modemText[2], "s3cret" + std::string(27, ' '));
     EXPECT_EQ(sim.host.closeCalls.size(), 1u);  // only chunk 10 confirmed
-    EXPECT_EQ(sim.host.waitClosedAtMs[0], sim.host.frames[writeMark + 11].timeMs);
+    EXPECT_EQ(sim.host.waitClosedAtMs[0], sim.host.frames[m_writeMark + 11].timeMs);
     EXPECT_EQ(sim.panelState.m_ackPap, 1);
 }
 
@@ -280,6 +258,8 @@ TEST_F(PanelTest, ExternalDevicesWriteSends46Twice_Then47) {
     sim.engine.Outgoing().m_outOutputsD = 0x05;
     sim.engine.Outgoing().m_outOutputsF = 0x02;
     EXPECT_EQ(Write(E::ExternalDevices), (std::vector<int>{46, 46, 47}));
+    EXPECT_EQ(Params(WriteFrame(0).frame), "0D05");
+    EXPECT_EQ(Params(WriteFrame(1).frame), "0F02");
     EXPECT_EQ(State().settings.externalDevices[0x0D], 0x05);
     EXPECT_EQ(State().settings.externalDevices[0x0F], 0x02);
     EXPECT_EQ(sim.host.waitClosedAtMs.size(), 1u);
@@ -338,16 +318,14 @@ TEST_F(PanelTest, DeclinedWriteEndsTheSequenceEarlyAndItsTimerReportsIt) {
         }
         panel.Receive(frame, sim.host.nowMs);
     };
-    writeStartMs = sim.host.nowMs;
-    ASSERT_TRUE(sim.engine.StartWrite(E::AlarmSignalling));
-    sim.host.waitWindowShown = true;
-    EXPECT_EQ(PanelRequestsUntilIdent(mark), (std::vector<int>{55, 51, 51, 51}));
+    StartWrite(E::AlarmSignalling);
+    EXPECT_EQ(RequestsUntilIdent(mark), (std::vector<int>{55, 51, 51, 51}));
     EXPECT_TRUE(sim.host.waitWindowShown);
-    sim.RunUntil(writeStartMs + 15000);
+    sim.RunUntil(m_writeStartMs + 15000);
     ASSERT_EQ(sim.host.messages.size(), 1u);
     EXPECT_EQ(sim.host.messages[0].stringId, kStrAlarmsWriteFailed);
     EXPECT_EQ(sim.host.messages[0].icon, MessageIcon::Warning);
-    EXPECT_EQ(sim.host.messages[0].timeMs, writeStartMs + 15000);
+    EXPECT_EQ(sim.host.messages[0].timeMs, m_writeStartMs + 15000);
     EXPECT_FALSE(sim.host.waitWindowShown);
 }
 
@@ -362,10 +340,11 @@ TEST_F(PanelTest, PinAndPapWithModemSupportOffTellSo) {
     for (const auto& c : cases) {
         sim.host.messages.clear();
         EXPECT_EQ(Write(c.exchange).size(), 1u);  // declined at once
-        sim.RunUntil(writeStartMs + c.periodMs);
+        sim.RunUntil(m_writeStartMs + c.periodMs);
         ASSERT_EQ(sim.host.messages.size(), 1u);
         EXPECT_EQ(sim.host.messages[0].stringId, kStrModemSupportOff);
         EXPECT_EQ(sim.host.messages[0].icon, c.icon);
+        EXPECT_EQ(sim.host.messages[0].timeMs, m_writeStartMs + c.periodMs);
     }
 }
 
@@ -374,10 +353,8 @@ TEST_F(PanelTest, UnansweredPinWithModemOnReportsThePinFailure) {
     Read(E::ModemOptions);  // the panel reports its modem support on
     ASSERT_EQ(sim.panelState.m_modemEnabled, 1);
     panel.Faults().ignoredRequests = {REQ_PIN_WRITE};
-    writeStartMs = sim.host.nowMs;
-    ASSERT_TRUE(sim.engine.StartWrite(E::Pin));
-    sim.host.waitWindowShown = true;
-    sim.RunUntil(writeStartMs + 6000);
+    StartWrite(E::Pin);
+    sim.RunUntil(m_writeStartMs + 6000);
     ASSERT_EQ(sim.host.messages.size(), 1u);
     EXPECT_EQ(sim.host.messages[0].stringId, kStrPinWriteFailed);
 }
@@ -390,11 +367,12 @@ TEST_F(PanelTest, MemoryClearKeepsTheWaitWindowFifteenSeconds) {
     EXPECT_EQ(Write(E::MemoryClear), std::vector<int>{REQ_MEMORY_CLEAR});
     EXPECT_EQ(State().memory.UsedPages(), 0);
     EXPECT_EQ(sim.panelState.m_ackMemoryClear, 1);
-    sim.RunUntil(writeStartMs + 14999);
+    sim.RunUntil(m_writeStartMs + 14999);
     EXPECT_TRUE(sim.host.waitWindowShown);
-    sim.RunUntil(writeStartMs + 15000);
+    sim.RunUntil(m_writeStartMs + 15000);
     EXPECT_FALSE(sim.host.waitWindowShown);
-    EXPECT_TRUE(sim.host.messages.empty());
+    EXPECT_EQ(sim.host.waitClosedAtMs, std::vector<std::int64_t>{m_writeStartMs + 15000});
+    EXPECT_TRUE(sim.host.messages.empty());  // the timer expired after the acknowledgement
 }
 
 // ------------------------------------------------------------ memory download
@@ -416,7 +394,8 @@ TEST_F(PanelTest, MemoryDownloadReadsTheUsedPagesAndSkipsTheEmptyOnes) {
     StartPolling();
     sim.host.memoryWindowShown = true;
     EXPECT_EQ(Read(E::MemoryDownload), (std::vector<int>{39, 10, 14, 15, 14, 15, 14, 14, 14}));
-    EXPECT_EQ(sim.host.memoryCalls.front(), "fallback " + std::to_string(static_cast<int>(sim.panelState.m_pressure * 10)));
+    EXPECT_EQ(sim.host.memoryCalls.front(),
+              "fallback " + std::to_string(static_cast<int>(sim.panelState.m_pressure * 10)));
     EXPECT_EQ(std::vector<std::string>(sim.host.memoryCalls.begin() + 1, sim.host.memoryCalls.end()),
               (std::vector<std::string>{"begin 4", "page 0:" + std::to_string(State().memory.Page(0)[0]),
                                         "page 1:" + std::to_string(State().memory.Page(1)[0]), "empty 2", "empty 3",
