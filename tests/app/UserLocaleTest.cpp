@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/UserLocale.h"
+#include "common/DateTime.h"
 #include "display/StatusLine.h"
 #include "display/ValueText.h"
 
@@ -34,7 +35,7 @@ TEST(UserLocale, NameFollowsTheLibrarysOrderOfVariables) {
         {{{"LANG", "en_GB.UTF-8"}, {"LC_NUMERIC", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},
         {{{"LC_ALL", "de_DE.UTF-8"}, {"LC_NUMERIC", "pl_PL.UTF-8"}, {"LANG", "en_GB"}}, "de_DE.UTF-8"},
         {{{"LC_ALL", ""}, {"LANG", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},  // empty counts as unset
-        {{{"LC_TIME", "pl_PL.UTF-8"}}, "C"},                          // another category's own
+        {{{"LC_TIME", "pl_PL.UTF-8"}}, "C"},                         // another category's own
     };
     for (const Case& c : cases) {
         const auto lookup = [&c](const char* name) -> const char* {
@@ -95,13 +96,7 @@ TEST_F(PolishLocale, RowsShowADecimalComma) {
 TEST_F(PolishLocale, ClockFieldUsesThePolishDateRepresentation) {
     ::setenv("LANG", kPolish, 1);
     SelectUserLocale();
-    SystemTime t;
-    t.wYear = 2024;
-    t.wMonth = 3;
-    t.wDay = 18;
-    t.wHour = 12;
-    t.wMinute = 34;
-    t.wSecond = 56;
+    const SystemTime t = test::DateTime(2024, 3, 18, 12, 34, 56);
     EXPECT_EQ(ClockFieldText(true, t), "18.03.2024 12:34:56");
     EXPECT_EQ(FormatLocalDateTime(t), "18.03.2024 12:34:56");
 }

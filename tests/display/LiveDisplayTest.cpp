@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "PanelSetups.h"
+#include "common/DateTime.h"
 #include "display/LiveDisplay.h"
 #include "display/StatusLine.h"
 
@@ -61,13 +62,7 @@ public:
     std::string clock = "unset";
     bool hasWindow = true;
     std::optional<int> recording;
-    SystemTime now = [] {
-        SystemTime t;
-        t.wYear = 2024;
-        t.wMonth = 5;
-        t.wDay = 2;
-        return t;
-    }();
+    SystemTime now = test::DateTime(2024, 5, 2);
     bool ddeWorks = true;
     bool ddeRunning = false;
     int ddeStops = 0;
@@ -96,10 +91,7 @@ protected:
         panel.m_dp = 8.91;
         panel.m_wb = 12345.6;
         panel.m_pressure = 1013.27;
-        panel.m_panelTime.wYear = 2024;
-        panel.m_panelTime.wMonth = 5;
-        panel.m_panelTime.wDay = 2;
-        panel.m_panelTime.wHour = 8;
+        panel.m_panelTime = test::DateTime(2024, 5, 2, 8);
     }
     // The settle period runs out and the next cycle shows the values.
     void SettleAndCycle() {
@@ -267,8 +259,9 @@ TEST_F(LiveDisplayTest, RowsBlinkForTheirErrors) {
     panel.m_measureError = 1;
     display.UpdateDisplay(true);
     for (Q q : {Q::Temp1, Q::Humidity, Q::Pressure, Q::DewPoint, Q::Vapour}) EXPECT_TRUE(Blinking(q));
-    EXPECT_EQ(host.statusTexts.back(), "Błąd w trakcie odczytu pomiarów. Błąd wartości temperatury 1. "
-                                       "Błąd wartości ciśnienia. ");
+    EXPECT_EQ(host.statusTexts.back(),
+              "Błąd w trakcie odczytu pomiarów. Błąd wartości temperatury 1. "
+              "Błąd wartości ciśnienia. ");
     panel.m_temp1Error = panel.m_pressureError = panel.m_measureError = 0;
     display.UpdateDisplay(true);
     EXPECT_FALSE(Blinking(Q::Temp1));
@@ -279,7 +272,7 @@ TEST(BlinkRules, CalibrationErrorsByFirmwareVersion) {
     Apply(AsterWithBarometer(), p);
     p.m_firmwareVersion = 107;
     p.m_asterCalError = 1;
-    EXPECT_TRUE(BlinkRule(p, 0));   // old firmware: a present probe with a calibration error
+    EXPECT_TRUE(BlinkRule(p, 0));  // old firmware: a present probe with a calibration error
     p.m_firmwareVersion = 108;
     EXPECT_FALSE(BlinkRule(p, 0));
     p.m_asterSupported = 1;

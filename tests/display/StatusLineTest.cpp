@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "PanelSetups.h"
+#include "common/DateTime.h"
 #include "display/StatusLine.h"
 
 namespace koral {
@@ -10,6 +11,7 @@ namespace {
 
 using test::Apply;
 using test::AsterWithBarometer;
+using test::DateTime;
 
 class StatusLineTest : public testing::Test {
 protected:
@@ -89,8 +91,7 @@ TEST_F(StatusLineTest, EnglishTexts) {
     in.language = UiLanguage::English;
     panel.m_temp1Error = 1;
     in.recordingInterval = 86399;
-    EXPECT_EQ(ComposeStatusLine(in),
-              "Measurement OK. Temperature 1 value error. Recording to file every 23:59:59. ");
+    EXPECT_EQ(ComposeStatusLine(in), "Measurement OK. Temperature 1 value error. Recording to file every 23:59:59. ");
 }
 
 TEST_F(StatusLineTest, CalibrationReminderFromTheThirteenthMonth) {
@@ -106,8 +107,7 @@ TEST_F(StatusLineTest, CalibrationReminderFromTheThirteenthMonth) {
         in.year = c.year;
         in.month = c.month;
         EXPECT_EQ(ComposeStatusLine(in),
-                  c.due ? "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy)."
-                        : "Pomiar OK. ")
+                  c.due ? "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy)." : "Pomiar OK. ")
             << c.year << "-" << c.month;
     }
     // No reminder when the state is not "OK".
@@ -124,7 +124,7 @@ TEST_F(StatusLineTest, CalibrationOfThePresentProbe) {
     panel.m_asterAbsent = 1;
     EXPECT_FALSE(CalibrationDue(panel, 2024, 1));  // no probe, no reminder
     panel.m_boreaAbsent = 0;
-    EXPECT_TRUE(CalibrationDue(panel, 2024, 1));   // then the Borea probe counts
+    EXPECT_TRUE(CalibrationDue(panel, 2024, 1));  // then the Borea probe counts
     EXPECT_EQ(ComposeStatusLine(in), "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).");
 }
 
@@ -146,32 +146,22 @@ TEST(MenuEnabling, ByFirmwareVersion) {
     EXPECT_EQ(MenuEnablingForVersion(0).size(), VersionGatedCommands().size());
 }
 
-SystemTime Date(int year, int month, int day, int hour, int minute, int second) {
-    SystemTime t;
-    t.wYear = static_cast<std::uint16_t>(year);
-    t.wMonth = static_cast<std::uint16_t>(month);
-    t.wDay = static_cast<std::uint16_t>(day);
-    t.wHour = static_cast<std::uint16_t>(hour);
-    t.wMinute = static_cast<std::uint16_t>(minute);
-    t.wSecond = static_cast<std::uint16_t>(second);
-    return t;
-}
-
 TEST(ClockField, ShortDateAndTimeOfTheLocale) {
     // The test runs in the "C" locale: "%x %X".
-    const SystemTime t = Date(2024, 3, 18, 12, 34, 56);
+    const SystemTime t = DateTime(2024, 3, 18, 12, 34, 56);
     EXPECT_EQ(ClockFieldText(true, t), "03/18/24 12:34:56");
-    EXPECT_EQ(ClockFieldText(true, Date(2000, 1, 1, 0, 0, 0)), "01/01/00 00:00:00");
-    EXPECT_EQ(ClockFieldText(true, Date(2024, 2, 29, 23, 59, 59)), "02/29/24 23:59:59");
+    EXPECT_EQ(ClockFieldText(true, DateTime(2000, 1, 1, 0, 0, 0)), "01/01/00 00:00:00");
+    EXPECT_EQ(ClockFieldText(true, DateTime(2024, 2, 29, 23, 59, 59)), "02/29/24 23:59:59");
     EXPECT_EQ(ClockFieldText(false, t), "");
     EXPECT_EQ(ClockFieldText(true, SystemTime{}), "");
 }
 
 TEST(ClockField, DateThatIsNotACalendarDateLeavesTheFieldEmpty) {
-    for (const SystemTime& t : {Date(2024, 13, 1, 0, 0, 0), Date(2024, 0, 1, 0, 0, 0), Date(2023, 2, 29, 0, 0, 0),
-                                Date(2024, 4, 31, 0, 0, 0), Date(2024, 1, 0, 0, 0, 0), Date(2024, 1, 1, 24, 0, 0),
-                                Date(2024, 1, 1, 0, 60, 0), Date(2024, 1, 1, 0, 0, 60),
-                                Date(65535, 65535, 65535, 65535, 65535, 65535)}) {
+    for (const SystemTime& t :
+         {DateTime(2024, 13, 1, 0, 0, 0), DateTime(2024, 0, 1, 0, 0, 0), DateTime(2023, 2, 29, 0, 0, 0),
+          DateTime(2024, 4, 31, 0, 0, 0), DateTime(2024, 1, 0, 0, 0, 0), DateTime(2024, 1, 1, 24, 0, 0),
+          DateTime(2024, 1, 1, 0, 60, 0), DateTime(2024, 1, 1, 0, 0, 60),
+          DateTime(65535, 65535, 65535, 65535, 65535, 65535)}) {
         EXPECT_EQ(ClockFieldText(true, t), "") << t.wYear << "-" << t.wMonth << "-" << t.wDay;
     }
 }
