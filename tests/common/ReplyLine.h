@@ -7,6 +7,7 @@
 #include <string>
 
 #include "protocol/KoralHex.h"
+#include "protocol/KoralRequest.h"
 
 namespace koral::test {
 
@@ -20,6 +21,13 @@ inline std::string WithLrc(const std::string& body, int lrcDelta = 0) {
     AppendHexByte(line, static_cast<std::uint8_t>(LrcOf(line) + lrcDelta));
     line += "\r\n";
     return line;
+}
+
+// A body of `length` '0' characters starting with the request's reply prefix.
+inline std::string ReplyBody(int request, std::size_t length) {
+    std::string body(ReplyPrefixOf(request));
+    body.resize(length, '0');
+    return body;
 }
 
 // Writes `text` into `body` at `position`, growing it with '0' as needed.

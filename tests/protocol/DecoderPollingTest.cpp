@@ -9,26 +9,20 @@
 namespace koral {
 namespace {
 
+using test::Hex;
 using test::Put;
+using test::ReplyBody;
 using test::WithLrc;
 
 int Decode(CKoralDecoder& d, const std::string& line, int request) {
     return d.DecodeReply(line.data(), static_cast<int>(line.size()), request);
 }
 
-// A body of `length` '0' characters starting with the request's reply prefix.
-std::string Body(int request, size_t length) {
-    std::string body(ReplyPrefixOf(request));
-    body.resize(length, '0');
-    return body;
-}
-
 // Identification: version 2.18, serial 0x1234, Aster (digit 35 bit 3) and
 // Borea (digit 34 bit 0) flags, measurement error digit 25.
 std::string IdentLine(int major, int minor, bool error, char digit34, char digit35) {
-    std::string body = Body(REQ_PANEL_IDENT, 36);
-    Put(body, 14, std::string(1, "0123456789ABCDEF"[major >> 4]) + "0123456789ABCDEF"[major & 15]);
-    Put(body, 16, std::string(1, "0123456789ABCDEF"[minor >> 4]) + "0123456789ABCDEF"[minor & 15]);
+    std::string body = ReplyBody(REQ_PANEL_IDENT, 36);
+    Put(body, 14, Hex(static_cast<unsigned>(major), 2) + Hex(static_cast<unsigned>(minor), 2));
     Put(body, 25, error ? "1" : "0");
     Put(body, 27, "1234");
     Put(body, 34, std::string(1, digit34) + digit35);
@@ -55,25 +49,25 @@ TEST(DecoderIdentTest, StoresVersionSerialAndProbeSupport) {
 
 TEST(DecoderIdentTest, WrongOrShortIdentificationSetsMeasureError) {
     CKoralDecoder d;
-    std::string shortBody = Body(REQ_PANEL_IDENT, 20);
+    std::string shortBody = ReplyBody(REQ_PANEL_IDENT, 20);
     EXPECT_EQ(Decode(d, WithLrc(shortBody), REQ_PANEL_IDENT), 0);
     EXPECT_EQ(d.m_measureError, 1);
 
     d.m_measureError = 0;
-    std::string foreign = Body(REQ_CLOCK_READ, 30);
+    std::string foreign = ReplyBody(REQ_CLOCK_READ, 30);
     EXPECT_EQ(Decode(d, WithLrc(foreign), REQ_PANEL_IDENT), 0);
     EXPECT_EQ(d.m_measureError, 1);
 
     // A line with a bad check byte is refused before anything is looked at.
     d.m_measureError = 0;
-    EXPECT_EQ(Decode(d, WithLrc(Body(REQ_PANEL_IDENT, 20), 1), REQ_PANEL_IDENT), 0);
+    EXPECT_EQ(Decode(d, WithLrc(ReplyBody(REQ_PANEL_IDENT, 20), 1), REQ_PANEL_IDENT), 0);
     EXPECT_EQ(d.m_measureError, 0);
 }
 
 TEST(DecoderCheckTest, BadCheckByteChangesNothing) {
     CKoralDecoder d;
     CKoralDecoder before;
-    std::string body = Body(REQ_ASTER_MEASURE, 45);
+    std::string body = ReplyBody(REQ_ASTER_MEASURE, 45);
     Put(body, 12, "00000899");
     const std::string line = WithLrc(body, 1);  // bytes sum to 1 mod 256
     EXPECT_FALSE(d.LineChecksumOk(static_cast<int>(line.size()), line.c_str()));
@@ -92,7 +86,7 @@ TEST(DecoderCheckTest, SeparatorsAreLeftOutOfTheSum) {
 
 TEST(DecoderCheckTest, WrongPrefixOrCodeIsRefused) {
     CKoralDecoder d;
-    const std::string pressure = WithLrc(Body(REQ_PRESSURE, 20));
+    const std::string pressure = WithLrc(ReplyBody(REQ_PRESSURE, 20));
     EXPECT_EQ(Decode(d, pressure, REQ_CLOCK_READ), 0);
     for (int code : {0, 61, -3}) EXPECT_EQ(Decode(d, pressure, code), 0);
     EXPECT_EQ(Decode(d, pressure, REQ_PRESSURE), 1);
@@ -100,7 +94,7 @@ TEST(DecoderCheckTest, WrongPrefixOrCodeIsRefused) {
 
 TEST(DecoderProbeInfoTest, AbsenceAndExclusion) {
     CKoralDecoder d;
-    std::string absent = Body(REQ_ASTER_INFO, 30);
+    std::string absent = ReplyBody(REQ_ASTER_INFO, 30);
     Put(absent, 8, "1");
     d.m_boreaAbsent = 0;
     d.m_asterVersion = 7;
@@ -121,7 +115,7 @@ TEST(DecoderProbeInfoTest, AsterFieldsAndCalendarBase) {
     };
     for (const Case& c : {Case{"04", 1993 + 7}, Case{"05", 2004 + 7}}) {
         CKoralDecoder d;
-        std::string body = Body(REQ_ASTER_INFO, 28);
+        std::string body = ReplyBody(REQ_ASTER_INFO, 28);
         Put(body, 10, "3");  // no RH, no temperature 1
         Put(body, 13, "1");  // calibration error
         Put(body, 15, c.version);
@@ -141,7 +135,7 @@ TEST(DecoderProbeInfoTest, AsterFieldsAndCalendarBase) {
 
 TEST(DecoderProbeInfoTest, BoreaChannels) {
     CKoralDecoder d;
-    std::string body = Body(REQ_BOREA_INFO, 28);
+    std::string body = ReplyBody(REQ_BOREA_INFO, 28);
     Put(body, 10, "B");  // temperature 1, temperature 2, fine resolution
     Put(body, 13, "4");  // humidity
     Put(body, 15, "03");
@@ -178,7 +172,7 @@ TEST(DecoderMeasureTest, BoreaTemperatureResolution) {
         CKoralDecoder d;
         d.m_boreaHasTemp1 = 1;
         d.m_boreaFineRes = c.fineCapable;
-        std::string body = Body(REQ_BOREA_MEASURE, 47);
+        std::string body = ReplyBody(REQ_BOREA_MEASURE, 47);
         body[7] = c.status;
         Put(body, 12, "FFFFF829");
         ASSERT_EQ(Decode(d, WithLrc(body), REQ_BOREA_MEASURE), 1) << c.status;
@@ -193,7 +187,7 @@ TEST(DecoderMeasureTest, BoreaHumidityChannels) {
     d.m_boreaHasTemp2 = 1;
     d.m_boreaHasHumidity = 1;
     d.m_temp2 = 99;
-    std::string body = Body(REQ_BOREA_MEASURE, 48);
+    std::string body = ReplyBody(REQ_BOREA_MEASURE, 48);
     Put(body, 9, "2F");         // temperature 2 error; all four error bits
     Put(body, 12, "000007CF");  // 1999 -> 20.09 after the carry
     Put(body, 21, "00000001");
@@ -214,7 +208,7 @@ TEST(DecoderMeasureTest, BoreaTwoTemperatures) {
     CKoralDecoder d;
     d.m_boreaHasTemp1 = 1;
     d.m_boreaHasTemp2 = 1;
-    std::string body = Body(REQ_BOREA_MEASURE, 47);
+    std::string body = ReplyBody(REQ_BOREA_MEASURE, 47);
     body[7] = '2';
     Put(body, 12, "00000898");  // 22.00
     Put(body, 21, "FFFFFF9C");  // -1.00
@@ -227,7 +221,7 @@ TEST(DecoderMeasureTest, BoreaTwoTemperatures) {
 TEST(DecoderMeasureTest, AsterMeasurement) {
     CKoralDecoder d;
     d.m_temp2 = 5;
-    std::string body = Body(REQ_ASTER_MEASURE, 42);
+    std::string body = ReplyBody(REQ_ASTER_MEASURE, 42);
     Put(body, 10, "2");         // humidity error
     Put(body, 12, "0000091A");  // 2330 -> 23.30
     Put(body, 21, "11D7");      // 4567 -> 45.67: humidity is rounded once, when shown
@@ -242,12 +236,12 @@ TEST(DecoderMeasureTest, AsterMeasurement) {
     EXPECT_EQ(d.m_temp1Error, 0);
     EXPECT_DOUBLE_EQ(d.m_temp2, 5);  // untouched
 
-    EXPECT_EQ(Decode(d, WithLrc(Body(REQ_ASTER_MEASURE, 36)), REQ_ASTER_MEASURE), 0);
+    EXPECT_EQ(Decode(d, WithLrc(ReplyBody(REQ_ASTER_MEASURE, 36)), REQ_ASTER_MEASURE), 0);
 }
 
 TEST(DecoderPressureTest, PressureAndExtendedPressure) {
     CKoralDecoder d;
-    std::string body = Body(REQ_PRESSURE, 18);
+    std::string body = ReplyBody(REQ_PRESSURE, 18);
     Put(body, 9, "5");
     Put(body, 12, "2790");  // 10128 -> 1012.8
     ASSERT_EQ(Decode(d, WithLrc(body), REQ_PRESSURE), 1);
@@ -260,7 +254,7 @@ TEST(DecoderPressureTest, PressureAndExtendedPressure) {
         double expected;
     };
     for (const Case& c : {Case{"01", 1012.5}, Case{"FF", 10.125}, Case{"00", 101.25}}) {
-        std::string ext = Body(REQ_PRESSURE_EXT, 25);
+        std::string ext = ReplyBody(REQ_PRESSURE_EXT, 25);
         Put(ext, 7, "03");
         Put(ext, 10, c.exponent);
         Put(ext, 18, "4");
@@ -275,7 +269,7 @@ TEST(DecoderPressureTest, PressureAndExtendedPressure) {
 
 TEST(DecoderPanelTest, OptionsBarometerAndMemory) {
     CKoralDecoder d;
-    std::string options = Body(REQ_PANEL_OPTIONS, 12);
+    std::string options = ReplyBody(REQ_PANEL_OPTIONS, 12);
     Put(options, 11, "3");
     ASSERT_EQ(Decode(d, WithLrc(options), REQ_PANEL_OPTIONS), 1);
     EXPECT_EQ(d.m_printerSupport, 1);
@@ -283,7 +277,7 @@ TEST(DecoderPanelTest, OptionsBarometerAndMemory) {
     Put(options, 8, "1");  // declined
     EXPECT_EQ(Decode(d, WithLrc(options), REQ_PANEL_OPTIONS), 0);
 
-    std::string baro = Body(REQ_BARO_INFO, 20);
+    std::string baro = ReplyBody(REQ_BARO_INFO, 20);
     Put(baro, 10, "1");
     Put(baro, 15, "07");
     Put(baro, 18, "45");  // month digit first here: May 2006
@@ -297,7 +291,7 @@ TEST(DecoderPanelTest, OptionsBarometerAndMemory) {
     EXPECT_EQ(Decode(d, WithLrc(baro), REQ_BARO_INFO), 1);  // absent module is still an answer
     EXPECT_EQ(d.m_baroPresent, 0);
 
-    std::string info = Body(REQ_MEMORY_INFO, 27);
+    std::string info = ReplyBody(REQ_MEMORY_INFO, 27);
     Put(info, 10, "0101");
     Put(info, 18, "0A0B");
     Put(info, 23, "0C0D");
@@ -309,7 +303,7 @@ TEST(DecoderPanelTest, OptionsBarometerAndMemory) {
 
 TEST(DecoderMemoryTest, PageSelectAndRead) {
     CKoralDecoder d;
-    std::string select = Body(REQ_MEMORY_PAGE_SELECT, 17);
+    std::string select = ReplyBody(REQ_MEMORY_PAGE_SELECT, 17);
     Put(select, 15, "FF");
     ASSERT_EQ(Decode(d, WithLrc(select), REQ_MEMORY_PAGE_SELECT), 1);
     EXPECT_EQ(d.m_pageEmpty, 1);
@@ -317,7 +311,7 @@ TEST(DecoderMemoryTest, PageSelectAndRead) {
     ASSERT_EQ(Decode(d, WithLrc(select), REQ_MEMORY_PAGE_SELECT), 1);
     EXPECT_EQ(d.m_pageEmpty, 0);
 
-    std::string page = Body(REQ_MEMORY_PAGE_READ, 13);
+    std::string page = ReplyBody(REQ_MEMORY_PAGE_READ, 13);
     for (int i = 0; i < 256; ++i) {
         AppendHexByte(page, static_cast<std::uint8_t>(255 - i));
         page += ':';
@@ -347,7 +341,7 @@ TEST(DecoderClockTest, PanelCalendar) {
     };
     for (const Case& c : cases) {
         CKoralDecoder d;
-        std::string body = Body(REQ_CLOCK_READ, 10);
+        std::string body = ReplyBody(REQ_CLOCK_READ, 10);
         AppendHex(body, c.seconds, 8);
         ASSERT_EQ(Decode(d, WithLrc(body), REQ_CLOCK_READ), 1);
         EXPECT_EQ(d.m_panelSeconds, static_cast<std::int64_t>(c.seconds));
@@ -381,7 +375,7 @@ TEST(DecoderCalDateTest, ExtendedCalibrationDates) {
     for (const Case& c : cases) {
         CKoralDecoder d;
         d.m_asterVersion = c.probeVersion;
-        std::string body = Body(c.request, 24);
+        std::string body = ReplyBody(c.request, 24);
         Put(body, 18, c.a);
         Put(body, 21, c.b);
         ASSERT_EQ(Decode(d, WithLrc(body), c.request), 1);
@@ -394,12 +388,12 @@ TEST(DecoderCalDateTest, ExtendedCalibrationDates) {
 TEST(DecoderCalDateTest, StatusBitAndAbsentProbe) {
     CKoralDecoder d;
     d.m_asterCalYear = 2001;
-    std::string body = Body(REQ_ASTER_CALDATE, 24);
+    std::string body = ReplyBody(REQ_ASTER_CALDATE, 24);
     Put(body, 15, "02");
     Put(body, 21, "3A");
     EXPECT_EQ(Decode(d, WithLrc(body), REQ_ASTER_CALDATE), 1);  // accepted, no change
     EXPECT_EQ(d.m_asterCalYear, 2001);
-    std::string borea = Body(REQ_BOREA_CALDATE, 24);
+    std::string borea = ReplyBody(REQ_BOREA_CALDATE, 24);
     Put(borea, 15, "02");
     EXPECT_EQ(Decode(d, WithLrc(borea), REQ_BOREA_CALDATE), 0);
 
@@ -409,7 +403,7 @@ TEST(DecoderCalDateTest, StatusBitAndAbsentProbe) {
     Put(borea, 21, "3A");
     EXPECT_EQ(Decode(d, WithLrc(borea), REQ_BOREA_CALDATE), 1);
     EXPECT_EQ(d.m_boreaCalYear, 2003);
-    EXPECT_EQ(Decode(d, WithLrc(Body(REQ_BOREA_CALDATE, 18)), REQ_BOREA_CALDATE), 0);
+    EXPECT_EQ(Decode(d, WithLrc(ReplyBody(REQ_BOREA_CALDATE, 18)), REQ_BOREA_CALDATE), 0);
 }
 
 // Positions past the end read as digit 0 and nothing reads outside the copy,

@@ -12,6 +12,7 @@ namespace koral {
 namespace {
 
 using test::Put;
+using test::ReplyBody;
 using test::WithLrc;
 
 class AckRecorder : public IWriteAckListener {
@@ -27,11 +28,6 @@ protected:
     int Decode(const std::string& body, int request, int lrcDelta = 0) {
         const std::string line = WithLrc(body, lrcDelta);
         return d.DecodeReply(line.data(), static_cast<int>(line.size()), request);
-    }
-    static std::string Body(int request, size_t length) {
-        std::string body(ReplyPrefixOf(request));
-        body.resize(length, '0');
-        return body;
     }
     // Characters as the panel sends them: two hex digits each, no separator.
     static std::string HexText(const std::string& text) {
@@ -62,7 +58,7 @@ TEST_F(DecoderSettingsTest, WordReadsStoreWordTen) {
         {REQ_ALARM_DELAY_READ, &CKoralDecoder::m_alarmDelay},
     };
     for (const Case& c : cases) {
-        std::string body = Body(c.request, 14);
+        std::string body = ReplyBody(c.request, 14);
         Put(body, 10, "ABCD");
         ASSERT_EQ(Decode(body, c.request), 1) << c.request;
         EXPECT_EQ(d.*(c.member), 0xABCD) << c.request;
@@ -74,26 +70,26 @@ TEST_F(DecoderSettingsTest, WordReadsStoreWordTen) {
 }
 
 TEST_F(DecoderSettingsTest, SupportFlagsAreStoredBeforeTheStatusTest) {
-    std::string modem = Body(REQ_MODEM_OPTIONS_READ, 14);
+    std::string modem = ReplyBody(REQ_MODEM_OPTIONS_READ, 14);
     d.m_modemEnabled = 1;
     Put(modem, 7, "4");  // support switched off
     Put(modem, 8, "1");  // and declined
     EXPECT_EQ(Decode(modem, REQ_MODEM_OPTIONS_READ), 0);
     EXPECT_EQ(d.m_modemEnabled, 0);
 
-    std::string print = Body(REQ_PRINT_READ, 14);
+    std::string print = ReplyBody(REQ_PRINT_READ, 14);
     Put(print, 8, "1");
     EXPECT_EQ(Decode(print, REQ_PRINT_READ), 0);
     EXPECT_EQ(d.m_printerEnabled, 1);
 
-    std::string alarm = Body(REQ_MODEM_ALARM_READ, 20);
+    std::string alarm = ReplyBody(REQ_MODEM_ALARM_READ, 20);
     Put(alarm, 10, "4");
     Put(alarm, 11, "1");
     d.m_modemEnabled = 1;
     EXPECT_EQ(Decode(alarm, REQ_MODEM_ALARM_READ), 0);
     EXPECT_EQ(d.m_modemEnabled, 0);
 
-    std::string pin = Body(REQ_PIN_WRITE, 18);
+    std::string pin = ReplyBody(REQ_PIN_WRITE, 18);
     Put(pin, 16, "4");
     Put(pin, 17, "1");
     d.m_modemEnabled = 1;
@@ -104,7 +100,7 @@ TEST_F(DecoderSettingsTest, SupportFlagsAreStoredBeforeTheStatusTest) {
 }
 
 TEST_F(DecoderSettingsTest, ModemTexts) {
-    std::string number = Body(REQ_MODEM_NUMBER_READ, 13);
+    std::string number = ReplyBody(REQ_MODEM_NUMBER_READ, 13);
     Put(number, 8, "2");
     number += HexText("+4812345678") + "FFFFFF";
     ASSERT_EQ(Decode(number, REQ_MODEM_NUMBER_READ), 1);
@@ -113,7 +109,7 @@ TEST_F(DecoderSettingsTest, ModemTexts) {
     Put(number, 8, "4");
     EXPECT_EQ(Decode(number, REQ_MODEM_NUMBER_READ), 0);
 
-    std::string text = Body(REQ_MODEM_TEXT_READ, 13);
+    std::string text = ReplyBody(REQ_MODEM_TEXT_READ, 13);
     Put(text, 8, "1");
     text += HexText(std::string(31, 'a') + "z");
     ASSERT_EQ(Decode(text, REQ_MODEM_TEXT_READ), 1);
@@ -121,11 +117,11 @@ TEST_F(DecoderSettingsTest, ModemTexts) {
     Put(text, 8, "2");
     EXPECT_EQ(Decode(text, REQ_MODEM_TEXT_READ), 0);
 
-    std::string station = Body(REQ_MODEM_STATION_READ, 13) + HexText("STACJA-01     ");
+    std::string station = ReplyBody(REQ_MODEM_STATION_READ, 13) + HexText("STACJA-01     ");
     ASSERT_EQ(Decode(station, REQ_MODEM_STATION_READ), 1);
     EXPECT_EQ(d.m_modemStation, "STACJA-01     ");
 
-    std::string ip = Body(REQ_MODEM_IP_READ, 18);
+    std::string ip = ReplyBody(REQ_MODEM_IP_READ, 18);
     Put(ip, 10, "C0A8010A");
     ASSERT_EQ(Decode(ip, REQ_MODEM_IP_READ), 1);
     EXPECT_EQ(d.m_modemIp, (std::array<std::uint8_t, 4>{192, 168, 1, 10}));
@@ -144,14 +140,14 @@ TEST_F(DecoderSettingsTest, ModemAlarmTable) {
         {"00", "FFFFFB", 0, -5},       {"03", "000123", 3, 0x123}, {"41", "00ABCD", 9, 0xABCD},
     };
     for (const Case& c : cases) {
-        std::string body = Body(REQ_MODEM_ALARM_READ, 20);
+        std::string body = ReplyBody(REQ_MODEM_ALARM_READ, 20);
         Put(body, 7, c.index);
         Put(body, 13, c.digits);
         ASSERT_EQ(Decode(body, REQ_MODEM_ALARM_READ), 1);
         EXPECT_EQ(d.m_modemAlarm[c.entry], c.expected) << c.index << " " << c.digits;
     }
     const auto before = d.m_modemAlarm;
-    std::string unknown = Body(REQ_MODEM_ALARM_READ, 20);
+    std::string unknown = ReplyBody(REQ_MODEM_ALARM_READ, 20);
     Put(unknown, 7, "20");
     Put(unknown, 13, "123456");
     EXPECT_EQ(Decode(unknown, REQ_MODEM_ALARM_READ), 1);
@@ -165,7 +161,7 @@ TEST_F(DecoderSettingsTest, AlarmLevels) {
         std::int32_t expected;
     };
     for (const Case& c : {Case{"02", "FFFFFF9C", -100}, Case{"06", "00001388", 5000}, Case{"00", "000009C4", 2500}}) {
-        std::string body = Body(REQ_ALARM_LEVEL_READ, 22);
+        std::string body = ReplyBody(REQ_ALARM_LEVEL_READ, 22);
         Put(body, 7, c.index);
         Put(body, 13, c.digits);
         ASSERT_EQ(Decode(body, REQ_ALARM_LEVEL_READ), 1);
@@ -174,13 +170,13 @@ TEST_F(DecoderSettingsTest, AlarmLevels) {
 }
 
 TEST_F(DecoderSettingsTest, AutoOffOutputsAndPrintHeader) {
-    std::string autoOff = Body(REQ_AUTOOFF_READ, 12);
+    std::string autoOff = ReplyBody(REQ_AUTOOFF_READ, 12);
     Put(autoOff, 10, "3C");
     ASSERT_EQ(Decode(autoOff, REQ_AUTOOFF_READ), 1);
     EXPECT_EQ(d.m_autoOff, 60);
 
     // The 16-byte block: data byte at address a stands at 18 + 3a.
-    std::string outputs = Body(REQ_OUTPUTS_READ, 18);
+    std::string outputs = ReplyBody(REQ_OUTPUTS_READ, 18);
     for (int a = 0; a < 16; ++a) {
         AppendHexByte(outputs, static_cast<std::uint8_t>(0xA0 + a));
         outputs += ':';
@@ -189,12 +185,12 @@ TEST_F(DecoderSettingsTest, AutoOffOutputsAndPrintHeader) {
     EXPECT_EQ(d.m_outputsD, 0xAD);
     EXPECT_EQ(d.m_outputsF, 0xAF);
 
-    std::string header = Body(REQ_PRINT_HEADER_READ, 13) + HexText("Lab 3") + "00" + HexText("junk");
+    std::string header = ReplyBody(REQ_PRINT_HEADER_READ, 13) + HexText("Lab 3") + "00" + HexText("junk");
     header.resize(113, '0');
     ASSERT_EQ(Decode(header, REQ_PRINT_HEADER_READ), 1);
     EXPECT_EQ(d.m_printHeader, "Lab 3");
 
-    std::string empty = Body(REQ_PRINT_HEADER_READ, 113);
+    std::string empty = ReplyBody(REQ_PRINT_HEADER_READ, 113);
     ASSERT_EQ(Decode(empty, REQ_PRINT_HEADER_READ), 1);
     EXPECT_EQ(d.m_printHeader, "");
 }
@@ -230,7 +226,7 @@ TEST_F(DecoderSettingsTest, WriteAcknowledgements) {
     for (const Case& c : cases) {
         SCOPED_TRACE("request " + std::to_string(c.request));
         acks.calls.clear();
-        std::string body = Body(c.request, static_cast<size_t>(c.length));
+        std::string body = ReplyBody(c.request, static_cast<size_t>(c.length));
         Put(body, static_cast<size_t>(c.status), "1");
         EXPECT_EQ(Decode(body, c.request), 0);  // declined
         if (c.flag) {
@@ -255,7 +251,7 @@ TEST_F(DecoderSettingsTest, PapFlagOnlyOnTheLastChunkOfTextTwo) {
     for (const Case& c : {Case{"2A", 1}, Case{"29", 0}, Case{"1A", 0}}) {
         d.m_ackPap = 0;
         acks.calls.clear();
-        std::string body = Body(REQ_MODEM_TEXT_WRITE, 18);
+        std::string body = ReplyBody(REQ_MODEM_TEXT_WRITE, 18);
         Put(body, 7, c.indexAndChunk);
         EXPECT_EQ(Decode(body, REQ_MODEM_TEXT_WRITE), 1);
         EXPECT_EQ(d.m_ackPap, c.ack) << c.indexAndChunk;
@@ -301,7 +297,7 @@ std::string Snapshot(const CKoralDecoder& x) {
 TEST_F(DecoderSettingsTest, RefusedLinesChangeNothing) {
     for (int request = kFirstRequest; request <= kLastRequest; ++request) {
         SCOPED_TRACE("request " + std::to_string(request));
-        std::string body = Body(request, 120);
+        std::string body = ReplyBody(request, 120);
         for (size_t i = 13; i < body.size(); ++i) body[i] = "0123456789ABCDEF"[(i * 7) % 16];
         const std::string before = Snapshot(d);
         EXPECT_EQ(Decode(body, request, 1), 0);
