@@ -45,6 +45,8 @@ bool IsWellFormed(std::string_view text) {
 
 }  // namespace
 
+bool IsNumberEditCharacter(char32_t c) { return (c >= U'0' && c <= U'9') || c == U'.' || c == U',' || c == U'-'; }
+
 CNumberText ParseNumberText(std::string_view text, int decimals, std::string_view decimalPoint) {
     CNumberText result;
     if (!IsWellFormed(text)) return result;

@@ -12,6 +12,10 @@ namespace koral {
 // string of digits stays a finite value that the caller then clamps.
 inline constexpr double kNumberSaturation = 1e9;
 
+// The characters SNumberEdit lets through as typed: digits, the point, the
+// comma and the minus sign (backspace is an editing key, not a character).
+bool IsNumberEditCharacter(char32_t character);
+
 // What SNumberEdit::GetValue makes of the edit's text.
 struct CNumberText {
     bool valid = false;

@@ -65,6 +65,11 @@ TEST(NumberText, LongDigitStringsSaturateInsteadOfOverflowing) {
     EXPECT_EQ(ParseIntegerText("-" + thirty), -1000000000);
 }
 
+TEST(NumberText, TheEditLetsThroughDigitsSeparatorsAndTheMinus) {
+    for (char32_t c : std::u32string_view(U"0123456789.,-")) EXPECT_TRUE(IsNumberEditCharacter(c)) << int(c);
+    for (char32_t c : std::u32string_view(U"a +e\t٣")) EXPECT_FALSE(IsNumberEditCharacter(c)) << int(c);
+}
+
 TEST(NumberText, IntegerEdits) {
     EXPECT_EQ(ParseIntegerText(""), 0);
     EXPECT_EQ(ParseIntegerText("120"), 120);
