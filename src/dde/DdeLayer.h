@@ -83,6 +83,7 @@ public:
 
     bool IsServiceRegistered(std::string_view service) const;
     std::size_t AdviseLoopCount(std::string_view client) const;
+    std::size_t AdviseLoopCount() const { return m_loops.size(); }
     // Strings and data handles alive (none once every instance has ended and
     // every loop has stopped).
     std::size_t LiveStringCount() const { return m_atoms.size(); }

@@ -38,6 +38,9 @@ public:
         return m_layer.DdeCreateDataHandle(idInst, pSrc, cb, cbOff, hszItem, wFmt, afCmd);
     }
 
+    // The layer that answers the bus (tests look at its advise loops).
+    const CDdeLayer& Layer() const { return m_layer; }
+
 private:
     bool OnName(const std::string& service, bool registered);
 
