@@ -8,7 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
   dbus
-  locales xvfb xauth
+  locales xvfb xauth imagemagick
+  fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )
 
 missing=()

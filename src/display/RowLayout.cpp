@@ -31,8 +31,8 @@ struct Column {
 
 // Stacks 1, 2 or 3 rows in the area below the fields. The divisions are
 // integer divisions truncated toward zero, as the rows were always placed.
-void Stack(MainWindowLayout& layout, const std::vector<Quantity>& rows, Column column, int areaTop,
-           int areaHeight, int clientHeight, int b) {
+void Stack(MainWindowLayout& layout, const std::vector<Quantity>& rows, Column column, int areaTop, int areaHeight,
+           int clientHeight, int b) {
     const int count = static_cast<int>(rows.size());
     for (int i = 0; i < count; ++i) {
         const int top = areaTop + (i * areaHeight) / count + b;
@@ -44,18 +44,18 @@ void Stack(MainWindowLayout& layout, const std::vector<Quantity>& rows, Column c
 
 }  // namespace
 
-MainWindowLayout ComputeLayout(Size client, int statusHeight, int frameWidth,
-                               Arrangement arrangement) {
+MainWindowLayout ComputeLayout(Size client, int statusHeight, int frameWidth, Arrangement arrangement, int clockWidth) {
     const int b = std::clamp(frameWidth, kMinFrameWidth, kMaxFrameWidth);
     const int cx = client.cx;
     const int cy = client.cy;
     const int h = statusHeight;
 
     MainWindowLayout layout;
-    layout.status = Edges(b, b, cx - b - kClockFieldWidth, b + h);
-    layout.clock = Edges(cx - kClockFieldWidth, b, cx - b, b + h);
+    const int clock = std::max(clockWidth, kClockFieldWidth);
+    layout.status = Edges(b, b, cx - b - clock, b + h);
+    layout.clock = Edges(cx - clock, b, cx - b, b + h);
 
-    const int areaTop = h + 2 + b;          // L
+    const int areaTop = h + 2 + b;            // L
     const int areaHeight = cy - b - areaTop;  // A
     const Column full{b, cx - b};
     const Column left{b, cx / 2};
@@ -77,17 +77,10 @@ MainWindowLayout ComputeLayout(Size client, int statusHeight, int frameWidth,
             Stack(layout, {Q::Temp1, Q::Humidity}, left, areaTop, areaHeight, cy, b);
             Stack(layout, {Q::DewPoint, Q::Vapour}, right, areaTop, areaHeight, cy, b);
             break;
-        case Arrangement::Temp1Temp2:
-            Stack(layout, {Q::Temp1, Q::Temp2}, full, areaTop, areaHeight, cy, b);
-            break;
-        case Arrangement::Temp1Alone:
-            Stack(layout, {Q::Temp1}, full, areaTop, areaHeight, cy, b);
-            break;
-        case Arrangement::PressureAlone:
-            Stack(layout, {Q::Pressure}, full, areaTop, areaHeight, cy, b);
-            break;
-        case Arrangement::Unchanged:
-            break;
+        case Arrangement::Temp1Temp2: Stack(layout, {Q::Temp1, Q::Temp2}, full, areaTop, areaHeight, cy, b); break;
+        case Arrangement::Temp1Alone: Stack(layout, {Q::Temp1}, full, areaTop, areaHeight, cy, b); break;
+        case Arrangement::PressureAlone: Stack(layout, {Q::Pressure}, full, areaTop, areaHeight, cy, b); break;
+        case Arrangement::Unchanged: break;
     }
     return layout;
 }

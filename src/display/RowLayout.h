@@ -35,7 +35,7 @@ enum class Arrangement {
 
 Arrangement ChooseArrangement(bool linkUp, const ProbeAvailability& available);
 
-// Width of the clock field, and the limits of the frame width used as margin.
+// Narrowest width of the clock field, and the limits of the frame width used as margin.
 inline constexpr int kClockFieldWidth = 120;
 inline constexpr int kMinFrameWidth = 2;
 inline constexpr int kMaxFrameWidth = 20;
@@ -51,9 +51,10 @@ struct MainWindowLayout {
 
 // `client`: client size; `statusHeight`: height of the status field taken at
 // start-up; `frameWidth`: the system's dialog frame width (limited to 2..20).
-// A window too small for the fields gives empty (zero-size) rectangles, never
-// negative ones.
-MainWindowLayout ComputeLayout(Size client, int statusHeight, int frameWidth,
-                               Arrangement arrangement);
+// `clockWidth`: the width the clock field's date and time text needs (at
+// least kClockFieldWidth is given). A window too small for the fields gives
+// empty (zero-size) rectangles, never negative ones.
+MainWindowLayout ComputeLayout(Size client, int statusHeight, int frameWidth, Arrangement arrangement,
+                               int clockWidth = kClockFieldWidth);
 
 }  // namespace koral

@@ -35,13 +35,11 @@ TEST(Arrangement, PerProbeAndBarometerCombination) {
          Arrangement::Full},
         {"Borea T1+T2 + barometer", With({&S::borea, &S::boreaTemp1, &S::boreaTemp2, &S::barometer}), true,
          Arrangement::Temp1Temp2Pressure},
-        {"Borea T1 + barometer", With({&S::borea, &S::boreaTemp1, &S::barometer}), true,
-         Arrangement::Temp1Pressure},
+        {"Borea T1 + barometer", With({&S::borea, &S::boreaTemp1, &S::barometer}), true, Arrangement::Temp1Pressure},
         {"Aster without RH + barometer", With({&S::aster, &S::asterNoRh, &S::barometer}), true,
          Arrangement::Temp1Pressure},
         {"Aster, no barometer", With({&S::aster}), true, Arrangement::Temp1Humidity},
-        {"Borea T1+T2, no barometer", With({&S::borea, &S::boreaTemp1, &S::boreaTemp2}), true,
-         Arrangement::Temp1Temp2},
+        {"Borea T1+T2, no barometer", With({&S::borea, &S::boreaTemp1, &S::boreaTemp2}), true, Arrangement::Temp1Temp2},
         {"Borea T1, no barometer", With({&S::borea, &S::boreaTemp1}), true, Arrangement::Temp1Alone},
         {"barometer only", With({&S::barometer}), true, Arrangement::PressureAlone},
         {"Aster without T1 + barometer", With({&S::aster, &S::asterNoTemp1, &S::barometer}), true,
@@ -49,9 +47,8 @@ TEST(Arrangement, PerProbeAndBarometerCombination) {
         {"nothing at all", With({}), true, Arrangement::Temp1Humidity},
         {"Aster without T1, no barometer", With({&S::aster, &S::asterNoTemp1}), true, Arrangement::Unchanged},
         // Humidity with temperature 2 cannot happen (temperature 2 needs a Borea without humidity).
-        {"Borea T1+T2+RH + barometer", With({&S::borea, &S::boreaTemp1, &S::boreaTemp2, &S::boreaHumidity,
-                                              &S::barometer}),
-         true, Arrangement::Full},
+        {"Borea T1+T2+RH + barometer",
+         With({&S::borea, &S::boreaTemp1, &S::boreaTemp2, &S::boreaHumidity, &S::barometer}), true, Arrangement::Full},
     };
     for (const Case& c : cases) {
         CKoralDecoder panel;
@@ -92,6 +89,13 @@ TEST(Layout, FieldsAcrossTheTop) {
     const MainWindowLayout layout = ComputeLayout(kClient, kStatusHeight, kFrame, Arrangement::Full);
     EXPECT_EQ(layout.status, (Rect{3, 3, 477, 23}));
     EXPECT_EQ(layout.clock, (Rect{480, 3, 597, 23}));
+
+    // A wider date and time text widens the clock field at the status field's cost.
+    const MainWindowLayout wide = ComputeLayout(kClient, kStatusHeight, kFrame, Arrangement::Full, 160);
+    EXPECT_EQ(wide.status, (Rect{3, 3, 437, 23}));
+    EXPECT_EQ(wide.clock, (Rect{440, 3, 597, 23}));
+    EXPECT_EQ(ComputeLayout(kClient, kStatusHeight, kFrame, Arrangement::Full, 50).clock, layout.clock)
+        << "never narrower than the default";
 }
 
 TEST(Layout, RectanglesOfEachArrangement) {
@@ -107,8 +111,11 @@ TEST(Layout, RectanglesOfEachArrangement) {
     };
     const Case cases[] = {
         {Arrangement::Full,
-         {{Q::Temp1, leftOf3[0]}, {Q::Humidity, leftOf3[1]}, {Q::Pressure, leftOf3[2]},
-          {Q::DewPoint, rightOf2[0]}, {Q::Vapour, rightOf2[1]}}},
+         {{Q::Temp1, leftOf3[0]},
+          {Q::Humidity, leftOf3[1]},
+          {Q::Pressure, leftOf3[2]},
+          {Q::DewPoint, rightOf2[0]},
+          {Q::Vapour, rightOf2[1]}}},
         {Arrangement::Temp1Temp2Pressure, {{Q::Temp1, fullOf3[0]}, {Q::Temp2, fullOf3[1]}, {Q::Pressure, fullOf3[2]}}},
         {Arrangement::Temp1Pressure, {{Q::Temp1, fullOf2[0]}, {Q::Pressure, fullOf2[1]}}},
         {Arrangement::Temp1Humidity,

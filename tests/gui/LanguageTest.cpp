@@ -4,15 +4,17 @@
 // written back at exit.
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QMenuBar>
 #include <QRadioButton>
+#include <QScreen>
 #include <filesystem>
 
 #include "GuiHarness.h"
-#include "app/ui/FirstView.h"
 #include "app/IniEx.h"
-#include "app/ui/KoralApp.h"
 #include "app/Language.h"
+#include "app/ui/FirstView.h"
+#include "app/ui/KoralApp.h"
 
 namespace koral::test {
 namespace {
@@ -44,12 +46,14 @@ protected:
             ++portDialogs;
             return std::nullopt;
         };
-        options.onShown = [this](CKoralDlg& window) {
-            shown = true;
-            statusShown = window.StatusText().toStdString();
-            viewMenu = window.findChild<QMenuBar*>()->actions().at(1)->text().toStdString();
-            window.accept();
-        };
+        if (!options.onShown)
+            options.onShown = [this](CKoralDlg& window) {
+                shown = true;
+                statusShown = window.StatusText().toStdString();
+                viewMenu = window.findChild<QMenuBar*>()->actions().at(1)->text().toStdString();
+                qtFontChooserTitle = QCoreApplication::translate("QFontDialog", "Select Font").toStdString();
+                window.accept();
+            };
         char name[] = "koral";
         char* argv[] = {name, nullptr};
         return app.Run(1, argv, std::move(options));
@@ -72,6 +76,7 @@ protected:
     bool shown = false;
     std::string statusShown;
     std::string viewMenu;
+    std::string qtFontChooserTitle;
 };
 
 struct LanguageCase {
@@ -82,11 +87,12 @@ struct LanguageCase {
 
 TEST_F(ProgramRun, AConfiguredLanguageAsksNothingAndIsWrittenBackUnchanged) {
     const LanguageCase cases[] = {
-        {"EN", true, false}, {"de", true, false}, {"pl", true, false},
+        {"EN", true, false}, {"de", true, false},  {"pl", true, false},
         {"en", true, true},  {"en", false, false},  // a missing translation: Polish, silently
     };
     for (const LanguageCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.configured << (c.translationThere ? " with" : " without") << " koral_en.qm");
+        SCOPED_TRACE(testing::Message() << c.configured << (c.translationThere ? " with" : " without")
+                                        << " koral_en.qm");
         std::filesystem::remove(dir.File("koral_en.qm"));
         if (c.translationThere) CopyTranslation();
         WriteConfig(std::string("LANGUAGE=") + c.configured + "\r\n");
@@ -207,7 +213,8 @@ TEST_F(ProgramRun, TheLanguageCommandTakesEffectAtTheNextStart) {
 }
 
 TEST_F(ProgramRun, ClosingTheWindowSavesWhereItWasAndTheChosenPort) {
-    WriteConfig("LANGUAGE=pl\r\nWINDOW_LEFT=30\r\nWINDOW_TOP=20\r\nWINDOW_RIGHT=530\r\nWINDOW_BOTTOM=420\r\nTOPMOST=1\r\n");
+    WriteConfig(
+        "LANGUAGE=pl\r\nWINDOW_LEFT=30\r\nWINDOW_TOP=20\r\nWINDOW_RIGHT=530\r\nWINDOW_BOTTOM=420\r\nTOPMOST=1\r\n");
     KoralAppOptions options;
     options.onShown = [](CKoralDlg& window) {
         EXPECT_TRUE(window.TopMost());
@@ -225,6 +232,40 @@ TEST_F(ProgramRun, ClosingTheWindowSavesWhereItWasAndTheChosenPort) {
     EXPECT_EQ(Stored("GENERAL", "WINDOW_LEFT"), "30");
     EXPECT_EQ(Stored("GENERAL", "WINDOW_RIGHT"), "530");
     EXPECT_EQ(Stored("GENERAL", "WINDOW_BOTTOM"), "420");
+}
+
+TEST_F(ProgramRun, QtsOwnDialogsSpeakTheProgramsLanguage) {
+    CopyTranslation();
+    WriteConfig("LANGUAGE=pl\r\n");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_NE(qtFontChooserTitle, "Select Font") << "the font chooser's title in Polish";
+    EXPECT_FALSE(qtFontChooserTitle.empty());
+
+    WriteConfig("LANGUAGE=en\r\n");
+    ASSERT_EQ(Run(), 0);
+    EXPECT_EQ(qtFontChooserTitle, "Select Font");
+    EXPECT_EQ(QCoreApplication::translate("QFontDialog", "Select Font"), "Select Font")
+        << "the translation goes with the window";
+}
+
+TEST_F(ProgramRun, AStoredWindowNoScreenShowsOpensOnTheScreenAndIsSavedCorrected) {
+    WriteConfig("LANGUAGE=pl\r\nWINDOW_LEFT=-5000\r\nWINDOW_TOP=40\r\nWINDOW_RIGHT=-4990\r\nWINDOW_BOTTOM=59\r\n");
+    QRect opened;
+    KoralAppOptions options;
+    options.onShown = [&opened](CKoralDlg& window) {
+        opened = window.geometry();
+        window.accept();
+    };
+    ASSERT_EQ(Run(std::move(options)), 0);
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.contains(opened)) << opened.x() << "," << opened.y() << " " << opened.width() << "x"
+                                         << opened.height();
+    EXPECT_GE(opened.width(), 240);
+    EXPECT_GE(opened.height(), 180);
+    const int left = std::stoi(Stored("GENERAL", "WINDOW_LEFT"));
+    const int right = std::stoi(Stored("GENERAL", "WINDOW_RIGHT"));
+    EXPECT_GT(left, -100) << "saved corrected";
+    EXPECT_GE(right - left, 240);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // chooser changes nothing.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QColorDialog>
 #include <QFontDialog>
 #include <QLabel>
@@ -182,7 +183,7 @@ TEST_F(StyleDialogs, AChosenFontGoesToTheRowAndItsPreviewAtOnce) {
     dialog.show();
     for (Q q : kAllQuantities) {
         EXPECT_EQ(dialog.Preview(q)->text(), "0123456789.");
-        EXPECT_EQ(dialog.Preview(q)->font().pixelSize(), rig.Row(q).ValueFont().lfHeight) << IndexOf(q);
+        EXPECT_EQ(dialog.Preview(q)->font(), CFontDlg::PreviewFont(rig.Row(q).ValueFont())) << IndexOf(q);
     }
     EXPECT_EQ(dialog.Preview(Q::Vapour)->objectName(), "1040");
 
@@ -193,7 +194,8 @@ TEST_F(StyleDialogs, AChosenFontGoesToTheRowAndItsPreviewAtOnce) {
 
     EXPECT_EQ(offered, std::vector<LogFont>{old}) << "the chooser starts at the row's font";
     EXPECT_EQ(rig.Row(Q::Temp2).ValueFont(), Big());
-    EXPECT_EQ(dialog.Preview(Q::Temp2)->font().pixelSize(), 90);
+    EXPECT_EQ(dialog.Preview(Q::Temp2)->font().family(), "DejaVu Serif");
+    EXPECT_LT(dialog.Preview(Q::Temp2)->font().pixelSize(), 90) << "previews have a bounded height";
     EXPECT_TRUE(dialog.Preview(Q::Temp2)->font().italic());
     EXPECT_NE(row.grab().toImage(), before) << "the row is repainted in the new font";
     EXPECT_EQ(rig.Row(Q::Temp1).ValueFont(), old) << "only the clicked row";
@@ -205,7 +207,7 @@ TEST_F(StyleDialogs, ACancelledFontChooserLeavesTheRowAsItWas) {
     dialog.show();
     for (Q q : kAllQuantities) dialog.OnPreviewClicked(q);
     EXPECT_EQ(CurrentFonts(), before);
-    EXPECT_EQ(dialog.Preview(Q::Temp1)->font().pixelSize(), before[0].lfHeight);
+    EXPECT_EQ(dialog.Preview(Q::Temp1)->font(), CFontDlg::PreviewFont(before[0]));
 }
 
 TEST_F(StyleDialogs, CancellingTheFontsDialogRestoresEveryFont) {
@@ -243,7 +245,7 @@ TEST_F(StyleDialogs, TheProgramsFontChooserGivesTheFontItShows) {
     rig.window->OnCommand(ID_FONTS);
     const LogFont chosen = rig.Row(Q::Pressure).ValueFont();
     EXPECT_EQ(chosen.lfFaceName, "DejaVu Sans Mono");
-    EXPECT_EQ(chosen.lfHeight, 48) << "36 points are 48 pixels";
+    EXPECT_EQ(chosen.lfHeight, -48) << "36 points are an em of 48 pixels";
     EXPECT_EQ(chosen.lfWeight, 700);
     EXPECT_EQ(chosen.lfItalic, 0);
     EXPECT_EQ(chosen.lfCharSet, kCentralEuropeanCharSet);
@@ -259,9 +261,36 @@ TEST_F(StyleDialogs, TheProgramsFontChooserAcceptedUnchangedKeepsTheFont) {
         dialog.accept();
     });
     rig.window->OnCommand(ID_FONTS);
-    EXPECT_EQ(rig.Row(Q::Temp1).ValueFont().lfHeight, before[0].lfHeight);
-    EXPECT_EQ(rig.Row(Q::Temp1).ValueFont().lfWeight, before[0].lfWeight);
-    EXPECT_EQ(rig.Row(Q::Temp1).ValueFont().lfItalic, before[0].lfItalic);
+    ASSERT_EQ(before[0].lfFaceName, "Arial");
+    EXPECT_EQ(rig.Row(Q::Temp1).ValueFont(), before[0]) << "the face name too, not the face it resolves to";
+}
+
+TEST_F(StyleDialogs, TheProgramsFontChooserOffersNoEffectsTheRowCannotShow) {
+    bool sawEffects = true;
+    WhenModal<CFontDlg>([&sawEffects](CFontDlg& dialog) {
+        WhenModal<QFontDialog>([&sawEffects](QFontDialog& chooser) {
+            sawEffects = false;
+            for (QCheckBox* effect : chooser.findChildren<QCheckBox*>()) sawEffects |= effect->isVisible();
+            chooser.reject();
+        });
+        dialog.OnPreviewClicked(Q::Temp1);
+        dialog.accept();
+    });
+    rig.window->OnCommand(ID_FONTS);
+    EXPECT_FALSE(sawEffects) << "no underline or strike-out";
+}
+
+TEST_F(StyleDialogs, TheFontsDialogStaysSmallWhateverTheRowFonts) {
+    for (int height : {60, 200, -300}) {
+        for (Q q : kAllQuantities) {
+            LogFont font = rig.Row(q).ValueFont();
+            font.lfHeight = height;
+            rig.Row(q).SetValueFont(font);
+        }
+        CFontDlg dialog(rows, rig.window.get());
+        EXPECT_LE(dialog.sizeHint().width(), 420) << height;
+        EXPECT_LE(dialog.sizeHint().height(), 420) << height;
+    }
 }
 
 }  // namespace

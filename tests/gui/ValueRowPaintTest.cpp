@@ -3,6 +3,7 @@
 // area during the hidden blink phase, and the locale's decimal separator.
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
 #include <QImage>
 
 #include "GuiHarness.h"
@@ -162,6 +163,83 @@ TEST(RowDecimalSeparator, TheWindowGivesEveryRowTheLocalesSeparator) {
         EXPECT_EQ(window.RowWidget(q)->ValueAreaText().toStdString(), window.Display().RowText(q)) << IndexOf(q);
     }
 }
+
+// In the default 600 x 400 window with the default value font, the widest
+// text of every quantity is painted whole: no ink on the edges of the value
+// area, where a cut text would touch them. Both faces a Debian desktop has.
+class ValuesNeverCut : public testing::TestWithParam<const char*> {};
+
+// Where a row's pixels differ from its background inside its value area.
+QRect InkBounds(const QImage& image, QRect area, QRgb background) {
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (image.pixel(x, y) != background) ink |= QRect(x, y, 1, 1);
+        }
+    }
+    return ink;
+}
+
+TEST_P(ValuesNeverCut, TheWidestValueOfEveryQuantityFitsItsRow) {
+    const QString face = QString::fromLatin1(GetParam());
+    WindowRig rig;
+    rig.settings.m_portNumber = 0;
+    for (RowStyle& style : rig.settings.m_rows) style.font.lfFaceName = face.toStdString();
+    CKoralDlg& window = rig.Start();
+    ASSERT_EQ(window.size(), QSize(600, 400)) << "the default window";
+    window.Panel().m_asterAbsent = 0;
+    window.Panel().m_noBarometer = 0;
+    window.Display().UpdateDisplay(true);
+    rig.timers.Advance(12000);
+    window.Display().UpdateDisplay(true);
+
+    struct Case {
+        Quantity quantity;
+        UnitKind unit;
+        bool fine;
+        std::optional<double> value;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Quantity::Temp1, UNIT_CELSIUS, true, -40.0, "-40.00 °C"},
+        {Quantity::Temp1, UNIT_CELSIUS, false, std::nullopt, "???"},
+        {Quantity::Humidity, UNIT_PERCENT, false, 100.0, "100.0 %"},
+        {Quantity::Pressure, UNIT_HPA, false, 1013.2, "1013.2 hPa"},
+        {Quantity::DewPoint, UNIT_CELSIUS, false, -40.0, "-40.0 °C"},
+        {Quantity::Vapour, UNIT_PPM, false, 11250.0, "11250 ppm"},
+        {Quantity::Vapour, UNIT_PPM, false, 99999.0, "99999 ppm"},
+    };
+    for (const Case& c : cases) {
+        CColorStatic* widget = window.RowWidget(c.quantity);
+        ASSERT_TRUE(widget->isVisible()) << c.text;
+        EXPECT_EQ(QFontInfo(widget->ValueFont()).family(), face) << "the face is installed";
+        CValueRow& row = rig.Row(c.quantity);
+        row.SetBlink(false);
+        row.SetUnit(c.unit);
+        row.SetFine(c.fine);
+        if (c.value) {
+            row.SetValue(*c.value);
+        } else {
+            row.SetNoValue();
+        }
+        widget->Refresh();
+        ASSERT_EQ(widget->ValueAreaText(), QString::fromUtf8(c.text));
+
+        const QImage image = widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect area = widget->ValueArea();
+        const QRect ink = InkBounds(image, area, Rgb(row.m_backColor));
+        ASSERT_FALSE(ink.isEmpty()) << c.text << " is painted";
+        EXPECT_TRUE(area.adjusted(1, 1, -1, -1).contains(ink))
+            << c.text << " in " << face.toStdString() << ": ink " << ink.left() << "," << ink.top() << " "
+            << ink.width() << "x" << ink.height() << " touches the edge of the value area " << area.width() << "x"
+            << area.height();
+        const int fitted = widget->FittedValueFont(widget->ValueAreaText(), area.size()).pixelSize();
+        EXPECT_TRUE(fitted == widget->ValueFont().pixelSize() || ink.width() >= area.width() * 8 / 10)
+            << c.text << " is shrunk only as far as it must be";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, ValuesNeverCut, testing::Values("DejaVu Sans", "Liberation Sans"));
 
 }  // namespace
 }  // namespace koral::test

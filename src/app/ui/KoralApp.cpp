@@ -3,18 +3,23 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QLibraryInfo>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QTimer>
 #include <QTranslator>
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 
 #include "app/CommandLineInfoEx.h"
-#include "app/ui/FirstView.h"
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
 #include "app/Language.h"
 #include "app/UserLocale.h"
+#include "app/ui/FirstView.h"
+#include "display/WindowPlacement.h"
 #include "link/ui/ComDlg.h"
 #include "resources/ui/UiText.h"
 
@@ -49,6 +54,21 @@ QIcon ProgramIcon() {
     return icon;
 }
 
+// The available areas of every screen, the primary first.
+std::vector<Rect> ScreenAreas() {
+    std::vector<Rect> areas;
+    QList<QScreen*> screens = QGuiApplication::screens();
+    if (QScreen* primary = QGuiApplication::primaryScreen()) {
+        screens.removeAll(primary);
+        screens.prepend(primary);
+    }
+    for (const QScreen* screen : screens) {
+        const QRect r = screen->availableGeometry();
+        areas.push_back(Rect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()});
+    }
+    return areas;
+}
+
 Size ScreenSize() {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (screen == nullptr) return Size{1920, 1080};
@@ -57,6 +77,12 @@ Size ScreenSize() {
 }
 
 }  // namespace
+
+bool InstallQtTranslation(QTranslator& translator, UiLanguage language) {
+    if (language != UiLanguage::Polish) return false;
+    return translator.load(QStringLiteral("qtbase_pl"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) &&
+           QCoreApplication::installTranslator(&translator);
+}
 
 int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
     QApplication::setWindowIcon(ProgramIcon());
@@ -86,10 +112,15 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
         m_translationLoaded = translator.load(file) && QCoreApplication::installTranslator(&translator);
     }
     SetUiLanguage(EffectiveLanguage(m_language, m_translationLoaded));
+    // Qt's own dialogs (colour and font choosers, Yes/No buttons) speak the
+    // program's language too.
+    QTranslator qtTranslator;
+    InstallQtTranslation(qtTranslator, CurrentUiLanguage());
 
     KoralSettings settings;
     LoadSettings(ini, settings);
     settings.m_language = m_language;
+    settings.m_windowRect = UsableWindowRect(settings.m_windowRect, ScreenAreas());
 
     KoralDlgServices services = std::move(options.services);
     if (!services.runPortDialog) services.runPortDialog = CComDlg::Run;
@@ -119,7 +150,16 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
     }
 
     StoreSettings(ini, settings, ScreenSize());
-    if (configOpened && !ini.Save()) exitCode = 1;
+    errno = 0;
+    if (configOpened && !ini.Save()) {
+        const int error = errno != 0 ? errno : EACCES;
+        std::cerr << "koral: the settings could not be saved to " << ini.Path() << ": " << std::strerror(error) << "\n";
+        exitCode = 1;
+    } else if (!configOpened) {
+        std::cerr << "koral: the settings could not be saved: " << dir << "/" << kConfigFileName
+                  << " cannot be opened\n";
+    }
+    QCoreApplication::removeTranslator(&qtTranslator);
     QCoreApplication::removeTranslator(&translator);
     return exitCode;
 }

@@ -8,7 +8,13 @@
 
 #include "app/ui/KoralDlg.h"
 
+class QTranslator;
+
 namespace koral {
+
+// Loads Qt's own translation for `language` (Polish; English needs none)
+// into `translator` and installs it. False when there is none to install.
+bool InstallQtTranslation(QTranslator& translator, UiLanguage language);
 
 inline constexpr const char* kConfigFileName = "koralcfg.ini";
 

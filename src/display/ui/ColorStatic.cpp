@@ -1,5 +1,6 @@
 #include "display/ui/ColorStatic.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 namespace koral {
@@ -7,14 +8,43 @@ namespace {
 
 QColor ToQColor(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
+// The em size a font record's height stands for when no height is given.
+constexpr int kDefaultEmPixels = 16;
+// Free pixels kept between a value's ink and the edges of its area.
+constexpr int kValueMargin = 2;
+
+QFont WithPixelSize(QFont font, int pixels) {
+    font.setPixelSize(pixels);
+    return font;
+}
+
+// The ink of `text` in `font`, relative to the start of its base line.
+QRect InkOf(const QFont& font, const QString& text) { return QFontMetrics(font).tightBoundingRect(text); }
+
 }  // namespace
 
 QFont CColorStatic::FontOf(const LogFont& font) {
     QFont f(QString::fromStdString(font.lfFaceName));
-    f.setPixelSize(std::max(1, std::abs(font.lfHeight)));
     if (font.lfWeight > 0) f.setWeight(static_cast<QFont::Weight>(std::clamp(font.lfWeight, 100, 900)));
     f.setItalic(font.lfItalic != 0);
+    // A positive height is the character cell: measure the face's cell per em.
+    constexpr int kProbeEm = 100;
+    const QFontMetricsF probe(WithPixelSize(f, kProbeEm));
+    const double cellPerEm = (probe.ascent() + probe.descent()) / kProbeEm;
+    f.setPixelSize(EmPixelsOf(font.lfHeight, cellPerEm, kDefaultEmPixels));
     return f;
+}
+
+QFont CColorStatic::FittedValueFont(const QString& text, QSize area) const {
+    if (m_fitted.text == text && m_fitted.area == area && m_fitted.preferred == m_valueFont) return m_fitted.font;
+    const QSize room(area.width() - 2 * kValueMargin, area.height() - 2 * kValueMargin);
+    const auto fits = [&](int pixels) {
+        const QRect ink = InkOf(WithPixelSize(m_valueFont, pixels), text);
+        return ink.width() <= room.width() && ink.height() <= room.height();
+    };
+    const int pixels = LargestFittingSize(m_valueFont.pixelSize(), fits);
+    m_fitted = FittedFont{text, area, m_valueFont, WithPixelSize(m_valueFont, pixels)};
+    return m_fitted.font;
 }
 
 CColorStatic::CColorStatic(CValueRow& row, QWidget* parent) : QWidget(parent), m_row(row) {
@@ -62,19 +92,32 @@ void CColorStatic::paintEvent(QPaintEvent*) {
     painter.fillRect(r, back);
 
     // The caption in the background colour on a band of the text colour.
-    painter.setFont(m_captionFont);
-    const QString caption = QString::fromStdString(m_row.Caption());
-    const int bandHeight = painter.fontMetrics().boundingRect(QRect(0, 0, 90, 20), Qt::AlignCenter, caption).height();
-    const QRect band(0, 0, r.width(), bandHeight);
+    const QRect valueArea = ValueArea();
+    const QRect band(0, 0, r.width(), valueArea.top());
     painter.fillRect(band, text);
+    painter.setFont(m_captionFont);
     painter.setPen(back);
-    painter.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, caption);
+    painter.drawText(band, Qt::AlignCenter | Qt::TextSingleLine, QString::fromStdString(m_row.Caption()));
 
     if (m_row.IsBlinkHidden()) return;
-    const QRect valueArea(0, bandHeight, r.width(), std::max(0, r.height() - bandHeight));
-    painter.setFont(m_valueFont);
+    const QString value = ValueAreaText();
+    if (value.isEmpty() || valueArea.isEmpty()) return;
+    // A value is never cut: one that does not fit is painted smaller, its ink
+    // centred in the value area.
+    const QFont font = FittedValueFont(value, valueArea.size());
+    const QRect ink = InkOf(font, value);
+    painter.setFont(font);
     painter.setPen(text);
-    painter.drawText(valueArea, Qt::AlignCenter | Qt::TextSingleLine, ValueAreaText());
+    const QPoint baseLine(valueArea.left() + (valueArea.width() - ink.width()) / 2 - ink.left(),
+                          valueArea.top() + (valueArea.height() - ink.height()) / 2 - ink.top());
+    painter.drawText(baseLine, value);
+}
+
+QRect CColorStatic::ValueArea() const {
+    const QFontMetrics caption(m_captionFont);
+    const int bandHeight =
+        caption.boundingRect(QRect(0, 0, 90, 20), Qt::AlignCenter, QString::fromStdString(m_row.Caption())).height();
+    return QRect(0, bandHeight, width(), std::max(0, height() - bandHeight));
 }
 
 void CColorStatic::mousePressEvent(QMouseEvent* event) {

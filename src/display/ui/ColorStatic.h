@@ -33,7 +33,15 @@ public:
     QString ValueAreaText() const;
     bool BlinkTimerRunning() const { return m_blinkTimer.isActive(); }
 
+    // The Qt font of a font record (see EmPixelsOf for its height).
     static QFont FontOf(const LogFont& font);
+    // The value font as the user chose it, before any fitting.
+    const QFont& ValueFont() const { return m_valueFont; }
+    // The font `text` is painted with in a value area of `area`: the value
+    // font, or the largest smaller size at which the text fits whole.
+    QFont FittedValueFont(const QString& text, QSize area) const;
+    // Where the value is painted: the row below its caption band.
+    QRect ValueArea() const;
 
 signals:
     void clicked();
@@ -50,6 +58,16 @@ private:
     QFont m_captionFont;
     QFont m_valueFont;
     QTimer m_blinkTimer;  // id 1052 of the row, 500 ms
+
+    // The last fitting, kept because a row repaints the same text at every
+    // blink and every polling cycle.
+    struct FittedFont {
+        QString text;
+        QSize area;
+        QFont preferred;
+        QFont font;
+    };
+    mutable FittedFont m_fitted;
 };
 
 }  // namespace koral

@@ -1,9 +1,12 @@
 #include "display/ui/FontDlg.h"
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QEvent>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -22,7 +25,7 @@ struct PreviewRow {
     int previewId;
 };
 constexpr PreviewRow kPreviewRows[] = {
-    {Quantity::Temp1, "Temperatura 1", 1039},    {Quantity::Temp2, "Temperatura 2", 1041},
+    {Quantity::Temp1, "Temperatura 1", 1039},     {Quantity::Temp2, "Temperatura 2", 1041},
     {Quantity::Humidity, "Wilg. względna", 1042}, {Quantity::Pressure, "Ciśnienie", 1044},
     {Quantity::DewPoint, "Punkt rosy", 1043},     {Quantity::Vapour, "Zaw. pary wodnej", 1040},
 };
@@ -30,16 +33,44 @@ constexpr PreviewRow kPreviewRows[] = {
 }  // namespace
 
 std::optional<LogFont> CFontDlg::StandardFontChooser(QWidget* parent, const LogFont& initial) {
-    bool ok = false;
-    const QFont chosen = QFontDialog::getFont(&ok, CColorStatic::FontOf(initial), parent, QString(),
-                                              QFontDialog::DontUseNativeDialog);
-    if (!ok) return std::nullopt;
+    // The chooser lists real faces: open it at the face an alias such as
+    // "Arial" resolves to.
+    QFont start = CColorStatic::FontOf(initial);
+    start.setFamily(QFontInfo(start).family());
+    QFontDialog chooser(start, parent);
+    chooser.setOption(QFontDialog::DontUseNativeDialog);
+    // A row has no underline or strike-out: the chooser does not offer them.
+    for (QCheckBox* effect : chooser.findChildren<QCheckBox*>()) {
+        if (QWidget* group = effect->parentWidget(); qobject_cast<QGroupBox*>(group) != nullptr) group->hide();
+    }
+    if (chooser.exec() != QDialog::Accepted) return std::nullopt;
+    return FontChosen(initial, start, chooser.selectedFont());
+}
+
+LogFont CFontDlg::FontChosen(const LogFont& initial, const QFont& start, const QFont& chosen) {
+    const QFontInfo before(start);
+    const int chosenPixels = chosen.pixelSize() > 0 ? chosen.pixelSize() : QFontInfo(chosen).pixelSize();
+    // The chooser offers whole point sizes: a pixel either way is the same size.
+    const bool unchanged = chosen.family() == before.family() && std::abs(chosenPixels - before.pixelSize()) <= 1 &&
+                           chosen.weight() == before.weight() && chosen.italic() == before.italic();
+    // Accepted as it opened: the stored face name (an alias such as "Arial"
+    // included) and height stay as they are.
+    if (unchanged) return initial;
     LogFont font = initial;
     font.lfFaceName = LimitFaceName(chosen.family().toStdString());
-    font.lfHeight = chosen.pixelSize() > 0 ? chosen.pixelSize() : chosen.pointSize() * 4 / 3;
+    font.lfHeight = -std::max(chosenPixels, 1);  // the chooser gives the em size
     font.lfWeight = chosen.weight() == QFont::Normal ? 0 : static_cast<int>(chosen.weight());
     font.lfItalic = chosen.italic() ? 1 : 0;
     return font;
+}
+
+QFont CFontDlg::PreviewFont(const LogFont& font) {
+    // The face and style are what the previews compare: at most this high, so
+    // the dialog stays small beside the rows.
+    constexpr int kMaxPreviewEmPixels = 28;
+    QFont preview = CColorStatic::FontOf(font);
+    preview.setPixelSize(std::min(preview.pixelSize(), kMaxPreviewEmPixels));
+    return preview;
 }
 
 CFontDlg::CFontDlg(const RowWidgets& rows, QWidget* parent, FontChooser chooser)
@@ -53,7 +84,7 @@ CFontDlg::CFontDlg(const RowWidgets& rows, QWidget* parent, FontChooser chooser)
         auto* preview = new QLabel(QStringLiteral("0123456789."), this);
         preview->setObjectName(QString::number(r.previewId));
         preview->setAlignment(Qt::AlignCenter);
-        preview->setFont(CColorStatic::FontOf(m_rows[index]->Row().ValueFont()));
+        preview->setFont(PreviewFont(m_rows[index]->Row().ValueFont()));
         preview->installEventFilter(this);
         m_previews[index] = preview;
         grid->addWidget(preview, line, 1);
@@ -83,7 +114,7 @@ void CFontDlg::OnPreviewClicked(Quantity q) {
     if (!chosen) return;
     widget->Row().SetValueFont(*chosen);
     widget->ApplyValueFont();
-    Preview(q)->setFont(CColorStatic::FontOf(*chosen));
+    Preview(q)->setFont(PreviewFont(*chosen));
 }
 
 }  // namespace koral

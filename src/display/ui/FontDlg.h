@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 #include <array>
 #include <functional>
 #include <optional>
@@ -30,6 +31,11 @@ public:
     void OnPreviewClicked(Quantity q);
 
     static std::optional<LogFont> StandardFontChooser(QWidget* parent, const LogFont& initial);
+    // What the chooser's answer makes of the row's font record: `initial`
+    // itself when the answer is the font it opened with (`start`).
+    static LogFont FontChosen(const LogFont& initial, const QFont& start, const QFont& chosen);
+    // A preview shows the face and style at a bounded height.
+    static QFont PreviewFont(const LogFont& font);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
