@@ -1,11 +1,11 @@
 #include "resources/DialogTexts.h"
 
-#include <array>
+#include <iterator>
 
 namespace koral {
 namespace {
 
-constexpr std::array<DialogText, 20> kDialogTexts = {{
+constexpr DialogText kDialogTexts[] = {
     {"Kolory", "Colours"},
     {"Czcionki", "Fonts"},
     {"Tło", "Background"},
@@ -26,7 +26,7 @@ constexpr std::array<DialogText, 20> kDialogTexts = {{
     {"OK", "OK"},
     {"Koral", "Koral"},
     {"Język", "Language"},
-}};
+};
 
 }  // namespace
 
