@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "protocol/Firmware.h"
+
 namespace koral {
 
 // Bits of the logger flags word. Bits 2-4 are negative: set = channel off.
@@ -25,7 +27,7 @@ enum LoggerFlagBits : std::uint16_t {
 };
 
 // Firmware from which the panel records temperature 2.
-inline constexpr int kLoggerTemp2Firmware = 128;
+inline constexpr int kLoggerTemp2Firmware = kHistoryFirmware;
 
 // Interval limits: 44 days 23 hours 59 minutes is the longest interval the
 // panel takes (64799 minutes, FD1F).

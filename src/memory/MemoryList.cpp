@@ -1,12 +1,13 @@
 #include "memory/MemoryList.h"
 
 #include "display/ValueText.h"
+#include "protocol/Firmware.h"
 #include "protocol/SystemTime.h"
 
 namespace koral {
 namespace {
 
-constexpr int kTemp2Firmware = 128;
+constexpr int kTemp2Firmware = kHistoryFirmware;
 
 // Column widths by position.
 constexpr int kColumnWidths[8] = {39, 105, 68, 68, 70, 70, 70, 70};

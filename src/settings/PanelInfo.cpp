@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "protocol/Firmware.h"
+
 namespace koral {
 namespace {
 
@@ -54,11 +56,11 @@ std::string PanelInfoText(const CKoralDecoder& p, UiLanguage language) {
         info += "\n" + text(185) + " " + pressure + " hPa";
     }
     const std::string sensor = BarometerSensorName(p.m_baroSensorType);
-    if (p.m_baroPresent != 0 && p.m_firmwareVersion >= 218 && !sensor.empty()) {
+    if (p.m_baroPresent != 0 && p.m_firmwareVersion >= kExtendedPressureFirmware && !sensor.empty()) {
         info += "\n" + text(219) + " " + sensor;
     }
-    if (p.m_firmwareVersion >= 124 && p.m_printerSupport != 0) info += "\n" + text(187);
-    if (p.m_firmwareVersion >= 124 && p.m_modemSupport != 0) info += "\n" + text(188);
+    if (p.m_firmwareVersion >= kModemFirmware && p.m_printerSupport != 0) info += "\n" + text(187);
+    if (p.m_firmwareVersion >= kModemFirmware && p.m_modemSupport != 0) info += "\n" + text(188);
     return info;
 }
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "protocol/Firmware.h"
+
 namespace koral {
 
 enum class PrinterType { Tekla, TeklaR };
@@ -25,9 +27,6 @@ struct CPrintOptions {
 
 CPrintOptions UnpackPrintOptions(int word);
 std::uint16_t PackPrintOptions(const CPrintOptions& options);
-
-// The print header exists from this firmware on.
-inline constexpr int kPrintHeaderFirmware = 206;
 
 // External devices: byte 0x0D picks the recorder (bit 1 modem, else bit 0
 // printer), byte 0x0F keeps the sum of the two bytes unchanged.
