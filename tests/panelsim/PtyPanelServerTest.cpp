@@ -3,15 +3,16 @@
 // the server.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <filesystem>
+#include <thread>
 
 #include "PtyPanelServer.h"
+#include "common/TempFolder.h"
 #include "protocol/KoralDecoder.h"
 #include "protocol/KoralFrameBuilder.h"
 #include "protocol/KoralRequest.h"
@@ -61,14 +62,9 @@ private:
 
 class PtyServerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        portsDir = fs::path(::testing::TempDir()) / ("panelsim-ports-" + std::to_string(::getpid()));
-        fs::remove_all(portsDir);
-    }
-    void TearDown() override { fs::remove_all(portsDir); }
-
     CVirtualPanel panel;
-    fs::path portsDir;
+    koral::test::TempFolder folder;
+    fs::path portsDir = folder.Path() / "ports";  // not there yet: the server makes it
 };
 
 TEST_F(PtyServerTest, AnswersARequestWrittenToTheDevicePath) {
@@ -142,8 +138,8 @@ TEST_F(PtyServerTest, ComLinkPointsAtTheDeviceAndGoesAwayWithTheServer) {
 
 TEST_F(PtyServerTest, TakenNumbersAreRefusedAndAutoPicksTheLowestFree) {
     fs::create_directories(portsDir);
-    fs::create_symlink("/dev/null", portsDir / "COM1");                 // a live device: taken
-    fs::create_symlink("/dev/panelsim-gone-42", portsDir / "COM2");     // stale: free again
+    fs::create_symlink("/dev/null", portsDir / "COM1");              // a live device: taken
+    fs::create_symlink("/dev/panelsim-gone-42", portsDir / "COM2");  // stale: free again
     CPtyPanelServer server(panel);
     ASSERT_TRUE(server.Start());
     EXPECT_FALSE(server.RegisterComPort(portsDir.string(), 1));

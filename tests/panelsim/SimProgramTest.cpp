@@ -2,18 +2,19 @@
 // until SIGTERM or SIGINT removes the link.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
 #include <fcntl.h>
-#include <filesystem>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <thread>
 
 #include "SimOptions.h"
+#include "common/TempFolder.h"
 #include "protocol/KoralDecoder.h"
 #include "protocol/KoralFrameBuilder.h"
 #include "protocol/KoralRequest.h"
@@ -33,9 +34,28 @@ bool Parse(std::vector<std::string> args, SimOptions& options, std::string& erro
 TEST(SimOptions, PanelProbeAndBarometer) {
     SimOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--firmware", "125", "--serial", "0x1F00", "--probe-cal", "06-2030", "--probe", "borea",
-                       "--borea-channels", "t1,t2", "--no-barometer", "--default-pressure", "1013", "--sensor-type",
-                       "5", "--temp1", "-12.5", "--rh", "45!", "--coarse", "--clock", "2024-03-15 12:34:56"},
+    ASSERT_TRUE(Parse({"--firmware",
+                       "125",
+                       "--serial",
+                       "0x1F00",
+                       "--probe-cal",
+                       "06-2030",
+                       "--probe",
+                       "borea",
+                       "--borea-channels",
+                       "t1,t2",
+                       "--no-barometer",
+                       "--default-pressure",
+                       "1013",
+                       "--sensor-type",
+                       "5",
+                       "--temp1",
+                       "-12.5",
+                       "--rh",
+                       "45!",
+                       "--coarse",
+                       "--clock",
+                       "2024-03-15 12:34:56"},
                       o, error))
         << error;
     EXPECT_EQ(o.state.firmwareVersion, 125);
@@ -61,11 +81,22 @@ TEST(SimOptions, PanelProbeAndBarometer) {
 TEST(SimOptions, SettingsFaultsPortAndMemory) {
     SimOptions o;
     std::string error;
-    ASSERT_TRUE(Parse({"--set", "display=0x00FF", "--set", "modem-ip=10.1.2.3", "--set", "station=Hala",
-                       "--set", "alarm-level3=-250", "--set", "devices=000102030405060708090A0B0C0D0E0F",
-                       "--silent", "3", "--corrupt-lrc", "always", "--split", "5:20", "--ignore", "58,59",
-                       "--delay", "300", "--com", "12", "--ports-dir", "/tmp/p", "--pages", "257",
-                       "--log-records", "0", "--no-overwrite", "--instant", "--modem-off"},
+    ASSERT_TRUE(Parse({"--set",          "display=0x00FF",
+                       "--set",          "modem-ip=10.1.2.3",
+                       "--set",          "station=Hala",
+                       "--set",          "alarm-level3=-250",
+                       "--set",          "devices=000102030405060708090A0B0C0D0E0F",
+                       "--silent",       "3",
+                       "--corrupt-lrc",  "always",
+                       "--split",        "5:20",
+                       "--ignore",       "58,59",
+                       "--delay",        "300",
+                       "--com",          "12",
+                       "--ports-dir",    "/tmp/p",
+                       "--pages",        "257",
+                       "--log-records",  "0",
+                       "--no-overwrite", "--instant",
+                       "--modem-off"},
                       o, error))
         << error;
     EXPECT_EQ(o.state.settings.displayFlags, 0x00FF);
@@ -88,13 +119,26 @@ TEST(SimOptions, SettingsFaultsPortAndMemory) {
 
 TEST(SimOptions, MistakesAreReportedAndNothingIsApplied) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--firmware"},                 {"--firmware", "abc"},     {"--firmware", "2.18"},
-        {"--probe", "zephyr"},          {"--com", "0"},            {"--com", "COM3"},
-        {"--set", "pin=1234"},          {"--set", "pap=secret"},   {"--set", "display=70000"},
-        {"--set", "nonsense=1"},        {"--set", "display"},      {"--probe-cal", "13-2020"},
-        {"--split", "0"},               {"--ignore", "61"},        {"--silent", "-1"},
-        {"--pages", "258"},             {"--borea-channels", "t1,p"}, {"--clock", "yesterday"},
-        {"--temp1", "warm"},            {"--unknown"},
+        {"--firmware"},
+        {"--firmware", "abc"},
+        {"--firmware", "2.18"},
+        {"--probe", "zephyr"},
+        {"--com", "0"},
+        {"--com", "COM3"},
+        {"--set", "pin=1234"},
+        {"--set", "pap=secret"},
+        {"--set", "display=70000"},
+        {"--set", "nonsense=1"},
+        {"--set", "display"},
+        {"--probe-cal", "13-2020"},
+        {"--split", "0"},
+        {"--ignore", "61"},
+        {"--silent", "-1"},
+        {"--pages", "258"},
+        {"--borea-channels", "t1,p"},
+        {"--clock", "yesterday"},
+        {"--temp1", "warm"},
+        {"--unknown"},
     };
     for (const auto& args : bad) {
         SimOptions o;
@@ -108,9 +152,9 @@ TEST(SimOptions, MistakesAreReportedAndNothingIsApplied) {
 
 TEST(SimOptions, UsageListsEveryOptionGroupButNoSecrets) {
     const std::string usage = SimUsage();
-    for (const char* option : {"--com", "--ports-dir", "--firmware", "--probe", "--no-barometer", "--set", "--pages",
-                               "--silent", "--delay", "--corrupt-lrc", "--status-bit", "--noise", "--split",
-                               "--omit-crlf", "--unplugged", "--instant"}) {
+    for (const char* option :
+         {"--com", "--ports-dir", "--firmware", "--probe", "--no-barometer", "--set", "--pages", "--silent", "--delay",
+          "--corrupt-lrc", "--status-bit", "--noise", "--split", "--omit-crlf", "--unplugged", "--instant"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
 }
@@ -202,13 +246,8 @@ private:
 
 class SimProgram : public ::testing::Test {
 protected:
-    void SetUp() override {
-        portsDir = fs::path(::testing::TempDir()) / ("panelsim-program-" + std::to_string(::getpid()));
-        fs::remove_all(portsDir);
-    }
-    void TearDown() override { fs::remove_all(portsDir); }
-
-    fs::path portsDir;
+    koral::test::TempFolder folder;
+    fs::path portsDir = folder.Path() / "ports";  // not there yet: the program makes it
 };
 
 std::string ExchangeOver(const std::string& device, const std::string& frame) {
@@ -235,7 +274,8 @@ std::string ExchangeOver(const std::string& device, const std::string& frame) {
 
 TEST_F(SimProgram, ServesAComPortUntilSigtermRemovesTheLink) {
     ProgramRun sim;
-    ASSERT_TRUE(sim.Launch({"--ports-dir", portsDir.string(), "--com", "auto", "--firmware", "206", "--probe", "borea"}));
+    ASSERT_TRUE(
+        sim.Launch({"--ports-dir", portsDir.string(), "--com", "auto", "--firmware", "206", "--probe", "borea"}));
     ASSERT_NE(sim.ReadUntil("Stop with").find("Registered as COM1"), std::string::npos) << sim.output;
     const fs::path link = portsDir / "COM1";
     ASSERT_TRUE(fs::is_symlink(link));
