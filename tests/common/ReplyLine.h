@@ -43,4 +43,16 @@ inline std::string Hex(unsigned value, int digits) {
     return s;
 }
 
+// An identification reply: firmware (2.18 as 218), measurement error (digit
+// 25), serial 0x1234, the Aster (digit 35 bit 3) and Borea (digit 34 bit 0)
+// support flags.
+inline std::string IdentLine(int firmware, bool measureError, bool aster, bool borea) {
+    std::string body = ReplyBody(REQ_PANEL_IDENT, 36);
+    Put(body, 14, Hex(static_cast<unsigned>(firmware / 100), 2) + Hex(static_cast<unsigned>(firmware % 100), 2));
+    Put(body, 25, measureError ? "1" : "0");
+    Put(body, 27, "1234");
+    Put(body, 34, std::string(1, borea ? '1' : '0') + (aster ? '8' : '0'));
+    return WithLrc(body);
+}
+
 }  // namespace koral::test

@@ -19,16 +19,6 @@
 
 namespace koral::test {
 
-// An identification reply: firmware, measurement error, probe support flags.
-inline std::string IdentLine(int firmware, bool measureError, bool aster, bool borea) {
-    std::string body(ReplyPrefixOf(REQ_PANEL_IDENT));
-    Put(body, 14, Hex(static_cast<unsigned>(firmware / 100), 2) + Hex(static_cast<unsigned>(firmware % 100), 2));
-    Put(body, 25, measureError ? "1" : "0");
-    Put(body, 27, "1234");
-    Put(body, 34, std::string(1, borea ? '1' : '0') + (aster ? '8' : '0'));
-    return WithLrc(body);
-}
-
 // An accepted reply to `request` that echoes the frame's parameters and is
 // long enough for every reply of the catalogue.
 inline std::string GenericReply(int request, std::string_view frame) {

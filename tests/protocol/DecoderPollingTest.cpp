@@ -9,7 +9,7 @@
 namespace koral {
 namespace {
 
-using test::Hex;
+using test::IdentLine;
 using test::Put;
 using test::ReplyBody;
 using test::WithLrc;
@@ -18,27 +18,16 @@ int Decode(CKoralDecoder& d, const std::string& line, int request) {
     return d.DecodeReply(line.data(), static_cast<int>(line.size()), request);
 }
 
-// Identification: version 2.18, serial 0x1234, Aster (digit 35 bit 3) and
-// Borea (digit 34 bit 0) flags, measurement error digit 25.
-std::string IdentLine(int major, int minor, bool error, char digit34, char digit35) {
-    std::string body = ReplyBody(REQ_PANEL_IDENT, 36);
-    Put(body, 14, Hex(static_cast<unsigned>(major), 2) + Hex(static_cast<unsigned>(minor), 2));
-    Put(body, 25, error ? "1" : "0");
-    Put(body, 27, "1234");
-    Put(body, 34, std::string(1, digit34) + digit35);
-    return WithLrc(body);
-}
-
 TEST(DecoderIdentTest, StoresVersionSerialAndProbeSupport) {
     CKoralDecoder d;
-    ASSERT_EQ(Decode(d, IdentLine(2, 18, false, '1', '8'), REQ_PANEL_IDENT), 1);
+    ASSERT_EQ(Decode(d, IdentLine(218, false, true, true), REQ_PANEL_IDENT), 1);
     EXPECT_EQ(d.m_firmwareVersion, 218);
     EXPECT_EQ(d.m_panelSerial, 0x1234);
     EXPECT_EQ(d.m_measureError, 0);
     EXPECT_EQ(d.m_asterSupported, 1);
     EXPECT_EQ(d.m_boreaSupported, 1);
 
-    ASSERT_EQ(Decode(d, IdentLine(1, 5, true, '0', '0'), REQ_PANEL_IDENT), 1);
+    ASSERT_EQ(Decode(d, IdentLine(105, true, false, false), REQ_PANEL_IDENT), 1);
     EXPECT_EQ(d.m_firmwareVersion, 105);
     EXPECT_EQ(d.m_measureError, 1);
     EXPECT_EQ(d.m_asterSupported, 0);
