@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,9 @@
 #include "sequencer/SettingsExchange.h"
 
 namespace koral::test {
+
+// The parameters a frame carries: between "UURR00" and the LRC.
+inline std::string Params(const std::string& frame) { return frame.substr(6, frame.size() - 10); }
 
 template <typename Panel>
 class EngineFixture : public testing::Test {
@@ -57,6 +61,19 @@ protected:
         sim.host.waitWindowShown = true;
     }
 
+    // The parameters of the frames of these requests written since the
+    // engine's `frameMark`-th frame, in order.
+    std::vector<std::string> ParamsSince(std::size_t frameMark, std::initializer_list<int> requests) const {
+        std::vector<std::string> params;
+        for (std::size_t i = frameMark; i < sim.host.frames.size(); ++i) {
+            const SentFrame& f = sim.host.frames[i];
+            if (std::find(requests.begin(), requests.end(), f.request) != requests.end()) {
+                params.push_back(Params(f.frame));
+            }
+        }
+        return params;
+    }
+
     // Frames of the last write, by position in its sequence.
     const SentFrame& WriteFrame(std::size_t index) const { return sim.host.frames.at(m_writeMark + index); }
 
@@ -66,8 +83,5 @@ protected:
     std::size_t m_writeMark = 0;         // in the frames the engine wrote
     std::size_t m_writeRequestMark = 0;  // in the requests the panel received
 };
-
-// The parameters a frame carries: between "UURR00" and the LRC.
-inline std::string Params(const std::string& frame) { return frame.substr(6, frame.size() - 10); }
 
 }  // namespace koral::test

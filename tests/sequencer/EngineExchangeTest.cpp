@@ -68,31 +68,19 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ExchangeTest, IndexedReadsCarryTheirIndices) {
     StartPolling();
+    const std::vector<std::string> modemOptions{"00", "01", "02", "03", "00", "01"};  // four numbers, two texts
+    const std::vector<std::string> modemAlarms{"00", "01", "02", "03", "04", "05", "06", "07", "40", "41", "42", "43"};
+    const std::vector<std::string> alarmLevels{"00", "01", "02", "03", "04", "05", "06", "07"};
+
     std::size_t mark = sim.host.frames.size();
     Read(E::ModemOptions);
-    std::vector<std::string> params;
-    for (std::size_t i = mark; i < sim.host.frames.size(); ++i) {
-        const auto& f = sim.host.frames[i];
-        if (f.request == REQ_MODEM_NUMBER_READ || f.request == REQ_MODEM_TEXT_READ) params.push_back(Params(f.frame));
-    }
-    EXPECT_EQ(params, (std::vector<std::string>{"00", "01", "02", "03", "00", "01"}));
-
+    EXPECT_EQ(ParamsSince(mark, {REQ_MODEM_NUMBER_READ, REQ_MODEM_TEXT_READ}), modemOptions);
     mark = sim.host.frames.size();
     Read(E::ModemAlarms);
-    params.clear();
-    for (std::size_t i = mark; i < sim.host.frames.size(); ++i) {
-        if (sim.host.frames[i].request == REQ_MODEM_ALARM_READ) params.push_back(Params(sim.host.frames[i].frame));
-    }
-    EXPECT_EQ(params,
-              (std::vector<std::string>{"00", "01", "02", "03", "04", "05", "06", "07", "40", "41", "42", "43"}));
-
+    EXPECT_EQ(ParamsSince(mark, {REQ_MODEM_ALARM_READ}), modemAlarms);
     mark = sim.host.frames.size();
     Read(E::AlarmSignalling);
-    params.clear();
-    for (std::size_t i = mark; i < sim.host.frames.size(); ++i) {
-        if (sim.host.frames[i].request == REQ_ALARM_LEVEL_READ) params.push_back(Params(sim.host.frames[i].frame));
-    }
-    EXPECT_EQ(params, (std::vector<std::string>{"00", "01", "02", "03", "04", "05", "06", "07"}));
+    EXPECT_EQ(ParamsSince(mark, {REQ_ALARM_LEVEL_READ}), alarmLevels);
 }
 
 TEST_F(ExchangeTest, WaitingDialogIsLoadedOnlyWhileItWaits) {
@@ -293,11 +281,8 @@ TEST_F(MemoryDownloadTest, FourPagesWithPageTwoEmpty) {
     EXPECT_FALSE(sim.engine.MemDownloadActive());
     EXPECT_TRUE(sim.host.loads.empty());  // no dialog waited for 39 or 10
 
-    std::vector<std::string> pages;
-    for (const auto& f : sim.host.frames) {
-        if (f.request == REQ_MEMORY_PAGE_SELECT || f.request == REQ_MEMORY_PAGE_READ) pages.push_back(Params(f.frame));
-    }
-    EXPECT_EQ(pages, (std::vector<std::string>{"0000", "00", "0100", "01", "0200", "0300", "03", "0400"}));
+    EXPECT_EQ(ParamsSince(0, {REQ_MEMORY_PAGE_SELECT, REQ_MEMORY_PAGE_READ}),
+              (std::vector<std::string>{"0000", "00", "0100", "01", "0200", "0300", "03", "0400"}));
 }
 
 TEST_F(MemoryDownloadTest, MemoryDumpOptionReadsEmptyPagesToo) {
