@@ -1,5 +1,6 @@
 #include "settings/CodePages.h"
 
+#include <algorithm>
 #include <array>
 
 namespace koral {
@@ -116,6 +117,7 @@ CPanelBytes Utf8ToWindows1250(std::string_view utf8) {
     CPanelBytes result;
     const std::optional<std::u32string> characters = DecodeUtf8(utf8);
     if (!characters) return result;
+    result.bytes.reserve(std::max<std::size_t>(utf8.size(), 40));  // one buffer: no stale copies of a password
     for (char32_t c : *characters) {
         const std::optional<unsigned char> byte = Windows1250Byte(c);
         if (!byte) {

@@ -36,7 +36,11 @@ CChecked<std::string> ModemTextForPanel(std::string_view editText, int maxCharac
     if (encoded.bytes.size() > static_cast<std::size_t>(maxCharacters)) {
         return CInputError{controlId, IDS_TEXT_TOO_LONG, MessageIcon::Warning, maxCharacters, {}};
     }
-    return PaddedWithSpaces(encoded.bytes, sentLength);
+    // Padded in place, so a password leaves no copy behind.
+    if (encoded.bytes.size() < static_cast<std::size_t>(std::max(sentLength, 0))) {
+        encoded.bytes.resize(static_cast<std::size_t>(sentLength), ' ');
+    }
+    return std::move(encoded.bytes);
 }
 
 }  // namespace koral
