@@ -1,5 +1,6 @@
 #include "dde/ui/DdeBusObject.h"
 
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 
@@ -70,6 +71,9 @@ void CDdeBusObject::StartAdvise(const QString& topic, const QString& item) {
     // Watched before the loop starts, so a client that goes away meanwhile is seen.
     if (!m_clients->watchedServices().contains(client)) m_clients->addWatchedService(client);
     const DdeStatus status = m_layer.StartAdvise(Utf8(client), Utf8(m_service), Utf8(topic), Utf8(item));
+    // A client that left before its call was answered is never seen leaving.
+    QDBusConnectionInterface* bus = m_connection.interface();
+    if (bus != nullptr && !bus->isServiceRegistered(client).value()) OnClientGone(client);
     if (m_layer.AdviseLoopCount(Utf8(client)) == 0) m_clients->removeWatchedService(client);
     Refused(status, status == DdeStatus::ItemRefused ? item : topic);
 }
