@@ -26,6 +26,18 @@ constexpr DialogText kDialogTexts[] = {
     {"OK", "OK"},
     {"Koral", "Koral"},
     {"Język", "Language"},
+    {"Ustawienia rejestracji", "Logging settings"},
+    {"Zapisuj pomiary do pamięci", "Record measurements in the memory"},
+    {"Interwał rejestracji", "Logging interval"},
+    {"dni", "days"},
+    {"godziny", "hours"},
+    {"minuty", "minutes"},
+    {"Wilgotność względna", "Relative humidity"},
+    {"Zawartość pary wodnej", "Water vapour content"},
+    {"Zakres temperatury", "Temperature range"},
+    {"Rozdzielczość temperatury", "Temperature resolution"},
+    {"Auto", "Auto"},
+    {"Nadpisywanie", "Overwrite"},
 };
 
 }  // namespace

@@ -75,6 +75,7 @@ enum StringId : int {
     IDS_CAPTION_VAPOUR = 159,
     IDS_CURRENT_PORT_COM = 176,           // "Aktualnie używany port: COM%d"
     IDS_RECORDING_EVERY = 190,            // "Rejestracja do pliku co"
+    IDS_PLEASE_WAIT = 194,                // "Proszę czekać..."
     IDS_STATUS_SETTLING = 197,
     IDS_STATUS_NO_LINK = 198,
     IDS_STATUS_MEASURE_ERROR = 199,

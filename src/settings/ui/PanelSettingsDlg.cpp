@@ -1,0 +1,62 @@
+#include "settings/ui/PanelSettingsDlg.h"
+
+#include <QDialogButtonBox>
+#include <QPushButton>
+
+#include "resources/ui/DialogButtons.h"
+#include "resources/ui/UiText.h"
+
+namespace koral {
+
+CPanelSettingsDlg::CPanelSettingsDlg(const CKoralDecoder& panel, SettingsDialogServices services, QWidget* parent)
+    : QDialog(parent), m_panel(panel), m_services(std::move(services)) {
+    m_buttons = MakeOkCancelButtons(this);
+    m_services.timers->SetExpiryHandler([this](int id) { OnTimer(id); });
+}
+
+CPanelSettingsDlg::~CPanelSettingsDlg() { m_services.timers->SetExpiryHandler(nullptr); }
+
+QPushButton* CPanelSettingsDlg::OkButton() const { return m_buttons->button(QDialogButtonBox::Ok); }
+
+void CPanelSettingsDlg::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (m_loaded || !m_readWait) return;
+    OkButton()->setEnabled(false);
+    if (!m_services.timers->IsRunning(m_readWait->timerId)) {
+        m_services.timers->Start(m_readWait->timerId, m_readWait->periodMs, true);
+    }
+}
+
+void CPanelSettingsDlg::LoadFromPanel() {
+    if (!isVisible()) return;
+    m_loaded = true;
+    if (m_readWait) m_services.timers->Stop(m_readWait->timerId);
+    OkButton()->setEnabled(true);
+    OnLoad(m_panel);
+}
+
+void CPanelSettingsDlg::OnTimer(int id) {
+    if (!m_readWait || id != m_readWait->timerId) return;
+    m_services.timers->Stop(id);
+    if (m_loaded || !isVisible()) return;
+    ShowMessage(m_readWait->messageId, m_readWait->icon);
+    reject();
+}
+
+void CPanelSettingsDlg::accept() {
+    // OK is disabled until the read arrives; Enter must not get round that.
+    if (m_readWait && !m_loaded) return;
+    if (!TakeResult()) return;
+    QDialog::accept();
+}
+
+void CPanelSettingsDlg::done(int result) {
+    if (m_readWait) m_services.timers->Stop(m_readWait->timerId);
+    QDialog::done(result);
+}
+
+void CPanelSettingsDlg::ShowMessage(int stringId, MessageIcon icon) {
+    if (m_services.messages != nullptr) m_services.messages->Show(this, Tr(stringId), MessageButtons::Ok, icon);
+}
+
+}  // namespace koral

@@ -1,0 +1,86 @@
+// What every panel settings dialog has in common. The dialog opens while the
+// panel is asked for its settings; its controls are filled only from the
+// reply (LoadFromPanel), and OK stays disabled until then, so a dialog never
+// writes values it did not read. When the reply does not come within the
+// dialog's read wait, the dialog shows its message and closes as cancelled.
+// On OK the dialog checks its controls and keeps its result until the
+// window copies it into the outgoing values (StoreResult).
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <optional>
+
+#include "display/TimerService.h"
+#include "protocol/KoralDecoder.h"
+#include "protocol/OutgoingValues.h"
+#include "resources/MessageIcon.h"
+#include "resources/ui/MessageService.h"
+
+class QDialogButtonBox;
+class QPushButton;
+
+namespace koral {
+
+// What a settings dialog is given by the window that shows it.
+struct SettingsDialogServices {
+    IMessageService* messages = nullptr;
+    // The dialog's own timers (its read wait); tests hand in a virtual clock.
+    std::unique_ptr<ITimerService> timers;
+};
+
+class CPanelSettingsDlg : public QDialog {
+    Q_OBJECT
+public:
+    // How long the dialog waits for the panel's reply, and what it says then.
+    struct ReadWait {
+        int timerId;
+        int periodMs;
+        int messageId;
+        MessageIcon icon = MessageIcon::Warning;
+    };
+
+    CPanelSettingsDlg(const CKoralDecoder& panel, SettingsDialogServices services, QWidget* parent);
+    ~CPanelSettingsDlg() override;
+
+    // The dialog's read sequence has completed: fills the controls from the
+    // panel state and enables OK. Does nothing while the dialog is not shown.
+    void LoadFromPanel();
+    bool Loaded() const { return m_loaded; }
+
+    // After OK: the dialog's result into the values the write sends.
+    virtual void StoreResult(COutgoingValues& out) const = 0;
+
+    QPushButton* OkButton() const;
+    ITimerService& Timers() { return *m_services.timers; }
+
+public slots:
+    void accept() override;
+
+protected:
+    // Subclasses that read from the panel call this in their constructor.
+    void SetReadWait(ReadWait wait) { m_readWait = wait; }
+    // Fills the controls from the panel state.
+    virtual void OnLoad(const CKoralDecoder& panel) = 0;
+    // Checks the controls at OK and keeps the result; false keeps the dialog
+    // open (the subclass has told the user why).
+    virtual bool TakeResult() = 0;
+    // The OK/"Anuluj" buttons, for the subclass to add at the bottom.
+    QDialogButtonBox* Buttons() const { return m_buttons; }
+    void ShowMessage(int stringId, MessageIcon icon);
+    const CKoralDecoder& Panel() const { return m_panel; }
+
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    void OnTimer(int id);
+
+    const CKoralDecoder& m_panel;
+    SettingsDialogServices m_services;
+    std::optional<ReadWait> m_readWait;
+    bool m_loaded = false;
+    QDialogButtonBox* m_buttons = nullptr;
+};
+
+}  // namespace koral
