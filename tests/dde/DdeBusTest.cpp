@@ -60,6 +60,38 @@ TEST(DdeEndToEnd, KoralDdeReadsAndFollowsTheProgramOnAPrivateSessionBus) {
     EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
+// Without a session bus the program runs on: one message, also when a
+// swapped panel makes it register again.
+TEST(DdeWithoutABus, TheProgramRunsOnAndSaysSoOnce) {
+    const QString connectionName = QStringLiteral("koral-test-no-bus");
+    {
+        WindowRig rig;
+        KoralDlgServices services = rig.Services();
+        services.makeDdeml = [&connectionName]() -> std::unique_ptr<IDdeml> {
+            return std::make_unique<CDBusDdeml>(
+                QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/koral-bus"), connectionName));
+        };
+        rig.window = std::make_unique<CKoralDlg>(rig.settings, services);
+        rig.window->Initialize();
+        rig.Show();
+        ASSERT_TRUE(rig.WaitForLinkUp());
+        rig.AdvanceVirtual(kSettlePeriodMs);
+        ASSERT_TRUE(rig.WaitForValues());
+        ASSERT_EQ(rig.messages.shown.size(), 1u);
+        EXPECT_EQ(rig.messages.shown[0].text, QStringLiteral("Błąd inicjalizacji DDE."));
+        EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Stop);
+
+        rig.PanelPort()->WithPanel([](sim::CVirtualPanel& panel) { panel.State().panelSerial = 5678; });
+        ASSERT_TRUE(WaitUntil([&] { return rig.window->Panel().m_panelSerial == 5678; }));
+        const std::size_t heard = rig.RequestsHeard();
+        ASSERT_TRUE(WaitUntil([&] { return rig.RequestsHeard() >= heard + 20; }));
+        EXPECT_EQ(rig.messages.shown.size(), 1u) << "said once per run";
+        EXPECT_TRUE(rig.window->Display().ValuesLive());
+        EXPECT_TRUE(rig.Row(Quantity::Temp1).IsValueShown());
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+}
+
 // ---- inside the private bus ----
 
 struct Finished {
