@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang-14 libclang-rt-14-dev
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev
-  dbus
+  dbus xdg-utils
   locales xvfb xauth imagemagick
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )
