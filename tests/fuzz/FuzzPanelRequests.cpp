@@ -1,5 +1,6 @@
-// Feeds arbitrary bytes to the virtual panel as if the program had sent them:
-// the request framer and every reply builder must take any input.
+// Feeds arbitrary bytes to a fresh virtual panel as if the program had sent
+// them: the request framer and every reply builder must take any input. One
+// input is a whole conversation, so nothing carries over between inputs.
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -7,9 +8,8 @@
 #include "panelsim/VirtualPanel.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static koral::sim::CVirtualPanel panel;  // state carries over, as in a running panel
+    koral::sim::CVirtualPanel panel;
     panel.Receive(std::string_view(reinterpret_cast<const char*>(data), size), 0);
     (void)panel.TakeOutput();
-    panel.ClearLogs();
     return 0;
 }
