@@ -1,5 +1,6 @@
 #include "app/KoralSettings.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace koral {
@@ -82,7 +83,9 @@ void LoadSettings(const CIniEx& ini, KoralSettings& s) {
     s.m_logText = ini.GetInt(kLog, "FILE_LOG", 0);
     s.m_logBinary = ini.GetInt(kLog, "FILE_LOG_BIN", 0);
     s.m_separator = ini.GetInt(kLog, "FILE_SEP_FORMAT", 0);
-    s.m_interval = ini.GetInt(kLog, "FILE_INTERVAL", 60);
+    // A zero, negative or huge interval would flood the recording file:
+    // 00:00:01 ... 23:59:59, as the options dialog allows.
+    s.m_interval = std::clamp(ini.GetInt(kLog, "FILE_INTERVAL", 60), 1, 86399);
     s.m_colTemp1 = ini.GetInt(kLog, "FILE_TEMP1", 1);
     s.m_colTemp2 = ini.GetInt(kLog, "FILE_TEMP2", 1);
     s.m_colRh = ini.GetInt(kLog, "FILE_RH", 1);

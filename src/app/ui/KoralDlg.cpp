@@ -20,6 +20,7 @@
 #include "display/ui/WindowTimers.h"
 #include "link/SerialPort.h"
 #include "link/USBPort.h"
+#include "record/ui/LogFileDlg.h"
 #include "resources/MenuTable.h"
 #include "resources/ui/UiText.h"
 #include "app/Language.h"
@@ -48,12 +49,50 @@ bool CommandBuilt(int command) {
         case ID_FONTS:
         case ID_ALWAYS_ON_TOP:
         case ID_SERIAL_PORT:
-        case ID_LANGUAGE: return true;
+        case ID_LANGUAGE:
+        case ID_RECORDING: return true;
         default: return false;
     }
 }
 
 Size ToSize(const QSize& s) { return Size{s.width(), s.height()}; }
+
+// The recording settings between the configuration and the recorder.
+RecordingSettings RecordingSettingsOf(const KoralSettings& s) {
+    RecordingSettings r;
+    r.m_logText = s.m_logText != 0;
+    r.m_logBinary = s.m_logBinary != 0;
+    r.m_textFileName = s.m_textFileName;
+    r.m_binaryFileName = s.m_binaryFileName;
+    r.m_interval = s.m_interval;
+    r.m_separator = s.m_separator;
+    r.m_colTemp1 = s.m_colTemp1 != 0;
+    r.m_colTemp2 = s.m_colTemp2 != 0;
+    r.m_colRh = s.m_colRh != 0;
+    r.m_colPressure = s.m_colPressure != 0;
+    r.m_colDp = s.m_colDp != 0;
+    r.m_colWb = s.m_colWb != 0;
+    r.m_addComment = s.m_addComment != 0;
+    r.m_addSerial = s.m_addSerial != 0;
+    return r;
+}
+
+void StoreRecordingSettings(const RecordingSettings& r, KoralSettings& s) {
+    s.m_logText = r.m_logText;
+    s.m_logBinary = r.m_logBinary;
+    s.m_textFileName = r.m_textFileName;
+    s.m_binaryFileName = r.m_binaryFileName;
+    s.m_interval = r.m_interval;
+    s.m_separator = r.m_separator;
+    s.m_colTemp1 = r.m_colTemp1;
+    s.m_colTemp2 = r.m_colTemp2;
+    s.m_colRh = r.m_colRh;
+    s.m_colPressure = r.m_colPressure;
+    s.m_colDp = r.m_colDp;
+    s.m_colWb = r.m_colWb;
+    s.m_addComment = r.m_addComment;
+    s.m_addSerial = r.m_addSerial;
+}
 
 }  // namespace
 
@@ -67,7 +106,8 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
       m_settings(settings),
       m_services(std::move(services)),
       m_engine(m_panel, *this),
-      m_display(m_panel, *this) {
+      m_display(m_panel, *this),
+      m_recorder(m_display, m_panel, *this) {
     m_messages = m_services.messages;
     if (m_messages == nullptr) {
         m_ownMessages = std::make_unique<CMessageBoxService>();
@@ -96,6 +136,7 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
     m_portSerial = settings.m_portSerial;
     m_topMost = settings.m_topMost;
     m_placement.m_windowRect = settings.m_windowRect;
+    m_recorder.SetSettings(RecordingSettingsOf(settings));
 
     BuildMenus();
     BuildControls();
@@ -170,6 +211,7 @@ void CKoralDlg::Initialize() {
 
     m_display.SetDecimalPoint(CurrentDecimalPointForRows());
     m_display.ConfigureRows(CurrentUiLanguage());
+    m_recorder.SetLanguage(CurrentUiLanguage());
     ApplyRowStyles();
     ServeRowsToOtherPrograms();
 
@@ -207,6 +249,8 @@ void CKoralDlg::Finish() {
     for (Quantity q : kAllQuantities) {
         m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))] = RowStyleOf(m_display.Row(q));
     }
+    StoreRecordingSettings(m_recorder.Settings(), m_settings);
+    m_recorder.Stop();
 }
 
 // ---- bytes and timers ----
@@ -228,6 +272,8 @@ void CKoralDlg::OnTimer(int id) {
     } else if (id == kPortRetryTimerId) {
         m_timers->Stop(kPortRetryTimerId);
         OnPortCommand();
+    } else if (id == kRecordTimerId) {
+        m_recorder.OnRecordTimer();
     }
 }
 
@@ -284,7 +330,9 @@ void CKoralDlg::RearrangeRows() { OnSizeEvent(m_placement.RememberedType(), m_pl
 void CKoralDlg::RowChanged(Quantity row) { RowWidget(row)->Refresh(); }
 
 void CKoralDlg::SetStatusField(const std::string& text) {
-    m_statusField->setText(QString::fromStdString(text));
+    QString shown = QString::fromStdString(text);
+    if (m_recordingWriteError != 0) shown += Tr(m_recordingWriteError);
+    m_statusField->setText(shown);
     m_statusField->setCursorPosition(0);
     RowWidget(Quantity::Temp1)->setFocus();
 }
@@ -359,6 +407,7 @@ void CKoralDlg::OnCommand(int command) {
         case ID_COLOURS: OnColours(); break;
         case ID_FONTS: OnFonts(); break;
         case ID_LANGUAGE: OnLanguage(); break;
+        case ID_RECORDING: m_recorder.OnSettingsCommand(); break;
         default: break;
     }
 }
@@ -402,6 +451,25 @@ void CKoralDlg::OnFonts() {
         m_display.Row(q).SetValueFont(saved[static_cast<std::size_t>(IndexOf(q))]);
         RowWidget(q)->ApplyValueFont();
     }
+}
+
+// ---- recording to file ----
+
+bool CKoralDlg::RunRecordingDialog(RecordingSettings& settings) {
+    CLogFileDlg dialog(settings, *m_messages, this);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+bool CKoralDlg::AskRecordingQuestion(int stringId) {
+    return m_messages->Show(this, Tr(stringId), MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
+}
+
+void CKoralDlg::StartRecordTimer(int periodMs) { m_timers->Start(kRecordTimerId, periodMs); }
+void CKoralDlg::StopRecordTimer() { m_timers->Stop(kRecordTimerId); }
+
+void CKoralDlg::ShowRecordingWriteError(int stringId) {
+    m_recordingWriteError = stringId;
+    SetStatusField(m_display.StatusText());
 }
 
 void CKoralDlg::OnLanguage() {

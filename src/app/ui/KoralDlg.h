@@ -15,6 +15,7 @@
 #include "app/KoralSettings.h"
 #include "dde/DdeService.h"
 #include "display/LiveDisplay.h"
+#include "record/Recorder.h"
 #include "resources/ui/MessageService.h"
 #include "display/TimerService.h"
 #include "display/WindowPlacement.h"
@@ -57,7 +58,11 @@ struct KoralDlgServices {
     std::function<std::unique_ptr<IDdeml>()> makeDdeml;
 };
 
-class CKoralDlg : public QDialog, private ISequencerHost, private ILiveDisplayHost, public IPortByteSink {
+class CKoralDlg : public QDialog,
+                  private ISequencerHost,
+                  private ILiveDisplayHost,
+                  private IRecorderHost,
+                  public IPortByteSink {
     Q_OBJECT
 public:
     CKoralDlg(KoralSettings& settings, KoralDlgServices services = {}, QWidget* parent = nullptr);
@@ -81,6 +86,7 @@ public:
     CKoralDecoder& Panel() { return m_panel; }
     CRequestEngine& Engine() { return m_engine; }
     CLiveDisplay& Display() { return m_display; }
+    CRecorder& Recorder() { return m_recorder; }
     CColorStatic* RowWidget(Quantity q) { return m_rowWidgets[static_cast<std::size_t>(IndexOf(q))]; }
     QAction* Action(int command) const;
     // What the display rules last asked for a command (enabled or grey); a
@@ -132,13 +138,23 @@ private:
     void SetStatusField(const std::string& text) override;
     void SetClockField(const std::string& text) override;
     bool HasWindow() const override { return m_windowCreated; }
-    std::optional<int> RunningRecordingInterval() const override { return std::nullopt; }
+    std::optional<int> RunningRecordingInterval() const override { return m_recorder.RunningInterval(); }
     SystemTime LocalTime() const override;
     void StopDdeService() override;
     bool StartDdeService(int panelSerial) override;
     void ReportDdeFailure() override;
     void NotifyDdeAllChanged() override;
-    void ReopenRecordingFiles() override {}
+    void ReopenRecordingFiles() override { m_recorder.ReopenRecordingFiles(); }
+
+    // IRecorderHost
+    bool RunRecordingDialog(RecordingSettings& settings) override;
+    void ShowRecordingMessage(int stringId, MessageIcon icon) override { ShowMessage(stringId, icon); }
+    bool AskRecordingQuestion(int stringId) override;
+    void StartRecordTimer(int periodMs) override;
+    void StopRecordTimer() override;
+    void RecordingStatusChanged() override { m_display.UpdateStatus(); }
+    void ShowRecordingWriteError(int stringId) override;
+    SystemTime RecordingTime() const override { return LocalTime(); }
 
     void BuildMenus();
     void BuildControls();
@@ -168,6 +184,8 @@ private:
     CKoralDecoder m_panel;
     CRequestEngine m_engine;
     CLiveDisplay m_display;
+    CRecorder m_recorder;
+    int m_recordingWriteError = 0;  // string shown after the status line, 0 for none
     std::unique_ptr<CDdeService> m_dde;  // reads the rows: declared after them
     CWindowPlacement m_placement;
     std::unique_ptr<CCommPort> m_pPort;
