@@ -56,10 +56,11 @@ double WireLimitSeconds(const Counters& from, const Counters& to, bool countRequ
 // paces its replies. This limit leaves the request bytes out.
 void PrintPtyNote(const Counters& from, const Counters& to, double measuredSeconds) {
     const double limit = WireLimitSeconds(from, to, false);
-    std::printf("  (the pseudo-terminal sends requests instantly: without their bytes the limit is %.2f s,\n"
-                "   ratio %.3f, so the engine and the port add %.1f ms per request)\n",
-                limit, limit / measuredSeconds,
-                (measuredSeconds - limit) * 1000.0 / static_cast<double>(to.requests - from.requests));
+    std::printf(
+        "  (the pseudo-terminal sends requests instantly: without their bytes the limit is %.2f s,\n"
+        "   ratio %.3f, so the engine and the port add %.1f ms per request)\n",
+        limit, limit / measuredSeconds,
+        (measuredSeconds - limit) * 1000.0 / static_cast<double>(to.requests - from.requests));
 }
 
 // The window side: receives the port's bytes on the reader thread, runs the
@@ -285,18 +286,19 @@ int main(int argc, char** argv) {
         window.memoryWindow = true;
         window.downloadArmed = true;
         engine.StartRead(koral::SettingsExchange::MemoryDownload);
-        const bool done = window.RunUntil([&] { return !engine.MemDownloadActive(); },
-                                          Clock::now() + std::chrono::minutes(30));
+        const bool done =
+            window.RunUntil([&] { return !engine.MemDownloadActive(); }, Clock::now() + std::chrono::minutes(30));
         if (!done || window.downloadEnd.time == Clock::time_point{}) {
             std::fprintf(stderr, "the memory download did not finish\n");
             return 1;
         }
         const Counters& a = window.downloadStart;
         const Counters& b = window.downloadEnd;
-        std::printf("\nmemory download: %d pages reported, %d stored, %d empty; %llu requests, %llu bytes on the wire\n",
-                    window.pagesReported, window.storedPages, window.emptyPages,
-                    static_cast<unsigned long long>(b.requests - a.requests),
-                    static_cast<unsigned long long>((b.bytesIn - a.bytesIn) + (b.bytesOut - a.bytesOut)));
+        std::printf(
+            "\nmemory download: %d pages reported, %d stored, %d empty; %llu requests, %llu bytes on the wire\n",
+            window.pagesReported, window.storedPages, window.emptyPages,
+            static_cast<unsigned long long>(b.requests - a.requests),
+            static_cast<unsigned long long>((b.bytesIn - a.bytesIn) + (b.bytesOut - a.bytesOut)));
         const double took = Seconds(b.time - a.time);
         const double wire = WireLimitSeconds(a, b);
         PrintFigure("memory download time", took, wire, "s", wire / took);

@@ -28,9 +28,9 @@ struct KoralSettings {
     KoralSettings();
 
     // GENERAL
-    std::string m_language;  // "pl", "en" or empty (ask); anything else is kept as it is
-    int m_portKind = 0;      // 0 COM port, 1 USB
-    int m_portNumber = 0;    // COM port number, 0 = none
+    std::string m_language;    // "pl", "en" or empty (ask); anything else is kept as it is
+    int m_portKind = 0;        // 0 COM port, 1 USB
+    int m_portNumber = 0;      // COM port number, 0 = none
     std::string m_portSerial;  // USB serial number, empty = any matching device
     Rect m_windowRect{100, 100, 700, 500};
     bool m_topMost = false;

@@ -22,7 +22,7 @@ struct LocaleSelection {
     bool complete = false;
     std::string numericLocale;  // as the C library reports it
     std::string timeLocale;
-    std::string decimalPoint;   // of the selected numeric locale
+    std::string decimalPoint;  // of the selected numeric locale
 };
 
 // Sets the C and C++ library's global locale from the environment. When one

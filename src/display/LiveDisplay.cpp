@@ -4,8 +4,7 @@
 
 namespace koral {
 
-CLiveDisplay::CLiveDisplay(const CKoralDecoder& panel, ILiveDisplayHost& host)
-    : m_panel(panel), m_host(host) {}
+CLiveDisplay::CLiveDisplay(const CKoralDecoder& panel, ILiveDisplayHost& host) : m_panel(panel), m_host(host) {}
 
 void CLiveDisplay::ConfigureRows(UiLanguage language) {
     for (Quantity q : kAllQuantities) {
@@ -15,9 +14,7 @@ void CLiveDisplay::ConfigureRows(UiLanguage language) {
     }
 }
 
-Arrangement CLiveDisplay::CurrentArrangement() const {
-    return ChooseArrangement(m_linkUp, m_layoutAvailability);
-}
+Arrangement CLiveDisplay::CurrentArrangement() const { return ChooseArrangement(m_linkUp, m_layoutAvailability); }
 
 void CLiveDisplay::UpdateDisplay(bool linkUp) {
     const int mask = ProbeConfigurationMask(m_panel);
@@ -25,8 +22,7 @@ void CLiveDisplay::UpdateDisplay(bool linkUp) {
     const bool rearranged = mask != m_layoutMask || linkUp != m_linkUp;
 
     if (rearranged) {
-        const bool probesChanged =
-            m_layoutMask == -1 || ((mask ^ m_layoutMask) & kProbeBitsMask) != 0;
+        const bool probesChanged = m_layoutMask == -1 || ((mask ^ m_layoutMask) & kProbeBitsMask) != 0;
         if (linkUp && (probesChanged || !m_linkUp)) StartSettlePeriod();
         m_layoutMask = mask;
         m_linkUp = linkUp;

@@ -23,16 +23,15 @@ enum class Quantity : int {
 inline constexpr int kQuantityCount = 6;
 
 inline constexpr std::array<Quantity, kQuantityCount> kAllQuantities = {
-    Quantity::Temp1,    Quantity::Temp2,    Quantity::Humidity,
-    Quantity::Pressure, Quantity::DewPoint, Quantity::Vapour,
+    Quantity::Temp1, Quantity::Temp2, Quantity::Humidity, Quantity::Pressure, Quantity::DewPoint, Quantity::Vapour,
 };
 
 constexpr int IndexOf(Quantity q) { return static_cast<int>(q); }
 
 struct QuantityInfo {
     Quantity quantity;
-    int rowControlId;        // the value row of the main window
-    int captionStringId;     // caption of the row's band
+    int rowControlId;     // the value row of the main window
+    int captionStringId;  // caption of the row's band
     UnitKind unit;
     std::string_view configName;  // section name and key ending in the configuration
     ColorRef defaultBackground;

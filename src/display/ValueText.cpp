@@ -21,8 +21,7 @@ std::string FormatNumber(double value, int decimals, std::string_view decimalPoi
     if (!std::isfinite(value)) return std::string(kNoValueText);
     // Room for the largest double written in fixed notation (309 digits).
     char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value,
-                                      std::chars_format::fixed, decimals);
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) return std::string(kNoValueText);
     std::string text;
     text.reserve(static_cast<std::size_t>(result.ptr - buffer) + decimalPoint.size());
@@ -36,8 +35,7 @@ std::string FormatNumber(double value, int decimals, std::string_view decimalPoi
     return text;
 }
 
-std::string FormatValueText(int unit, double value, bool fine, bool showUnit,
-                            std::string_view decimalPoint) {
+std::string FormatValueText(int unit, double value, bool fine, bool showUnit, std::string_view decimalPoint) {
     int decimals = 1;
     std::string_view suffix;
     switch (unit) {
@@ -49,18 +47,13 @@ std::string FormatValueText(int unit, double value, bool fine, bool showUnit,
             }
             suffix = " °C";
             break;
-        case UNIT_HPA:
-            suffix = " hPa";
-            break;
-        case UNIT_PERCENT:
-            suffix = " %";
-            break;
+        case UNIT_HPA: suffix = " hPa"; break;
+        case UNIT_PERCENT: suffix = " %"; break;
         case UNIT_PPM:
             decimals = 0;
             suffix = " ppm";
             break;
-        default:
-            break;
+        default: break;
     }
     if (!std::isfinite(value)) return std::string(kNoValueText);
     std::string text = FormatNumber(value, decimals, decimalPoint);

@@ -39,7 +39,6 @@ std::string FormatNumber(double value, int decimals, std::string_view decimalPoi
 // Without `showUnit` only the number is written. UNIT_NONE (or any unknown
 // kind) writes the number with one decimal and no unit. A value that is not a
 // finite number gives "???".
-std::string FormatValueText(int unit, double value, bool fine, bool showUnit,
-                            std::string_view decimalPoint);
+std::string FormatValueText(int unit, double value, bool fine, bool showUnit, std::string_view decimalPoint);
 
 }  // namespace koral

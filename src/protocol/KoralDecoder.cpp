@@ -41,9 +41,9 @@ int MinimumLength(int request) {
 // The settings reads that store one word at position 10.
 struct WordRead {
     int request;
-    int minLength;     // refused below this
-    int statusDigit;   // bit 0 set: the panel declines
-    int storeLength;   // the word is stored only from this length on
+    int minLength;    // refused below this
+    int statusDigit;  // bit 0 set: the panel declines
+    int storeLength;  // the word is stored only from this length on
     int CKoralDecoder::*member;
     int CKoralDecoder::*enabledFlag;  // support flag from bit 2 of digit 7, stored before the status test
 };
@@ -65,7 +65,7 @@ constexpr WordRead kWordReads[] = {
 struct WriteReply {
     int request;
     int minLength;
-    int statusDigit;  // -1: no status bit
+    int statusDigit;              // -1: no status bit
     int CKoralDecoder::*ackFlag;  // null: the reply only lets the sequence go on
     bool notifies;                // calls OnWriteAcknowledged
 };
@@ -174,8 +174,8 @@ int CKoralDecoder::DecodeReply(const char* line, int length, int request) {
     if (!IsValidRequest(request)) return 0;
 
     const std::string_view prefix = ReplyPrefixOf(request);
-    const bool prefixOk = static_cast<size_t>(length) >= prefix.size() &&
-                          std::memcmp(m_line.data(), prefix.data(), prefix.size()) == 0;
+    const bool prefixOk =
+        static_cast<size_t>(length) >= prefix.size() && std::memcmp(m_line.data(), prefix.data(), prefix.size()) == 0;
     if (request == REQ_PANEL_IDENT) return DecodeIdent();  // sets the error flag itself when refused
     if (!prefixOk) return 0;
     if (length < MinimumLength(request)) return 0;
@@ -413,7 +413,8 @@ int CKoralDecoder::DecodeSettingsRead(int request) {
         case REQ_MODEM_IP_READ: {
             if (m_lineLength < 8 || Bit(8, 0)) return 0;
             if (m_lineLength >= 17) {
-                for (int i = 0; i < 4; ++i) m_modemIp[static_cast<size_t>(i)] = static_cast<std::uint8_t>(Byte(10 + 2 * i));
+                for (int i = 0; i < 4; ++i)
+                    m_modemIp[static_cast<size_t>(i)] = static_cast<std::uint8_t>(Byte(10 + 2 * i));
             }
             return 1;
         }

@@ -31,9 +31,7 @@ void AppendPrintHeaderChunk(std::string& frame, const std::string& header, int c
 // 24-bit table values: indices 0..3 carry signed values as 24-bit two's
 // complement; the others are unsigned. Only the low 24 bits are printed so the
 // frame keeps its length whatever the value.
-std::uint32_t TableValue24(std::int32_t value) {
-    return static_cast<std::uint32_t>(value) & 0xFFFFFFu;
-}
+std::uint32_t TableValue24(std::int32_t value) { return static_cast<std::uint32_t>(value) & 0xFFFFFFu; }
 
 // Entry of m_outModemAlarm for a table index (0..7 -> 0..7, 64..67 -> 8..11).
 std::int32_t ModemAlarmEntry(const COutgoingValues& out, int tableIndex) {
@@ -130,7 +128,7 @@ void AppendParameters(std::string& f, int request, const COutgoingValues& o, con
             break;
         case REQ_ASTER_CALDATE: f += "0B0002"; break;  // block from address 0B, length 0002
         case REQ_BOREA_CALDATE: f += "0D0002"; break;  // block from address 0D, length 0002
-        default: break;                                    // no parameters
+        default: break;                                // no parameters
     }
 }
 

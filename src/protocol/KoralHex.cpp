@@ -18,9 +18,7 @@ std::uint8_t SumHexBytes(std::string_view text) {
     return static_cast<std::uint8_t>(sum & 0xFFu);
 }
 
-std::uint8_t LrcOf(std::string_view text) {
-    return static_cast<std::uint8_t>((256u - SumHexBytes(text)) & 0xFFu);
-}
+std::uint8_t LrcOf(std::string_view text) { return static_cast<std::uint8_t>((256u - SumHexBytes(text)) & 0xFFu); }
 
 void AppendHex(std::string& out, std::uint32_t value, int digits) {
     static constexpr char kDigits[] = "0123456789ABCDEF";

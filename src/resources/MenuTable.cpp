@@ -6,8 +6,8 @@ namespace koral {
 namespace {
 
 constexpr MenuTitle kTitles[] = {
-    {"Program", "Program"},     {"Widok", "View"},  {"Ustawienia", "Settings"},
-    {"Panel", "Panel"},         {"Pamięć", "Memory"}, {"Pomoc", "Help"},
+    {"Program", "Program"}, {"Widok", "View"},    {"Ustawienia", "Settings"},
+    {"Panel", "Panel"},     {"Pamięć", "Memory"}, {"Pomoc", "Help"},
 };
 
 constexpr MenuEntry kEntries[] = {
@@ -55,8 +55,8 @@ std::span<const MenuEntry> MenuEntries() { return kEntries; }
 
 const MenuEntry* FindMenuEntry(int command) {
     const auto* end = std::end(kEntries);
-    const auto* it = std::find_if(std::begin(kEntries), end,
-                                  [command](const MenuEntry& e) { return e.command == command; });
+    const auto* it =
+        std::find_if(std::begin(kEntries), end, [command](const MenuEntry& e) { return e.command == command; });
     return it == end ? nullptr : it;
 }
 

@@ -33,15 +33,11 @@ constexpr StringEntry kStrings[] = {
     {110, "Brak włączonej obsługi modemu. Ustawienia nie zostały zapisane.",
      "Modem support is not switched on. The settings have not been written.", kTranslated},
     {111, "Błąd przy próbie ustawienia numeru PIN.", "Error while setting the PIN number.", kTranslated},
-    {112, "Błąd przy próbie zapisu hasła użytkownika PAP.", "Error while writing the PAP user password.",
-     kTranslated},
-    {113, "Błąd przy próbie ustawienia czasu autowyłączania.", "Error while setting the auto-off time.",
-     kTranslated},
+    {112, "Błąd przy próbie zapisu hasła użytkownika PAP.", "Error while writing the PAP user password.", kTranslated},
+    {113, "Błąd przy próbie ustawienia czasu autowyłączania.", "Error while setting the auto-off time.", kTranslated},
     {114, "Błąd przy próbie zapisu opcji drukowania.", "Error while writing the print options.", kTranslated},
-    {115, "Błąd przy próbie zapisu ustawień wyświetlania.", "Error while writing the display settings.",
-     kTranslated},
-    {116, "Błąd przy próbie usunięcia zawartości pamięci.", "Error while clearing the memory contents.",
-     kTranslated},
+    {115, "Błąd przy próbie zapisu ustawień wyświetlania.", "Error while writing the display settings.", kTranslated},
+    {116, "Błąd przy próbie usunięcia zawartości pamięci.", "Error while clearing the memory contents.", kTranslated},
     {117, "Błąd przy próbie zapisu opcji modemu.", "Error while writing the modem options.", kTranslated},
     {118, "Błąd przy próbie zapisu progów alarmowych modemu.", "Error while writing the modem alarm thresholds.",
      kTranslated},
@@ -72,9 +68,8 @@ constexpr StringEntry kStrings[] = {
 
     // Memory, chart program, recording options.
     {125, "Chcesz usunąć zawartość pamięci?", "Do you want to clear the memory contents?", kTranslated},
-    {128, "Nie można odnaleźć programu Trendo.exe", "Cannot find the program Trendo.exe", kTranslated},
-    {129, "Wybierz przynajmniej jedną wielkość do zapisu.", "Choose at least one quantity to record.",
-     kTranslated},
+    {128, "Nie można odnaleźć programu trendo", "Cannot find the program trendo", kTranslated},
+    {129, "Wybierz przynajmniej jedną wielkość do zapisu.", "Choose at least one quantity to record.", kTranslated},
     {130, "Pamięć jest pusta.", "The memory is empty.", kTranslated},
     {131, "Błąd w trakcie przesyłania danych.", "Error during the data transfer.", kTranslated},
     {132, "Wybrany plik jest niedostępny.", "The selected file is not accessible.", kTranslated},
@@ -89,11 +84,10 @@ constexpr StringEntry kStrings[] = {
     {138, "Na pewno chcesz zapisać numer PIN?", "Are you sure you want to write the PIN number?", kTranslated},
     {139, "Brak włączonej obsługi drukarki.", "Printer support is not switched on.", kTranslated},
     {140, "Nieprawidłowy format danych.", "Invalid data format.", kTranslated},
-    {141, "Ustawiona data powinna być większa niż 1 styczeń 2000.",
-     "The date set should be later than 1 January 2000.", kTranslated},
-    {143, "Nie można odczytać czasu autowyłączania.", "Cannot read the auto-off time.", kTranslated},
-    {144, "Błąd przy próbie zapisu ciśnienia domyślnego.", "Error while writing the default pressure.",
+    {141, "Ustawiona data powinna być większa niż 1 styczeń 2000.", "The date set should be later than 1 January 2000.",
      kTranslated},
+    {143, "Nie można odczytać czasu autowyłączania.", "Cannot read the auto-off time.", kTranslated},
+    {144, "Błąd przy próbie zapisu ciśnienia domyślnego.", "Error while writing the default pressure.", kTranslated},
 
     // DDE topic names (one word each: they are part of the DDE addresses).
     {145, "Temperatura1", "Temperature1", kTranslated},
@@ -186,8 +180,8 @@ constexpr StringEntry kStrings[] = {
     {214, "Błąd tworzenia pliku '__memdump.txt'", "Error creating the file '__memdump.txt'", kTranslated},
 
     // File chooser filters.
-    {216, "Plik tekstowy (*.txt)|*.txt|Lista CSV (*.csv)|*.csv||",
-     "Text file (*.txt)|*.txt|CSV list (*.csv)|*.csv||", kTranslated},
+    {216, "Plik tekstowy (*.txt)|*.txt|Lista CSV (*.csv)|*.csv||", "Text file (*.txt)|*.txt|CSV list (*.csv)|*.csv||",
+     kTranslated},
     {217, "Plik tekstowy (*.txt)|*.txt|Lista CSV (*.csv)|*.csv|Plik programu Trendo (*.trd)|*.trd||",
      "Text file (*.txt)|*.txt|CSV list (*.csv)|*.csv|Trendo program file (*.trd)|*.trd||", kTranslated},
 
@@ -210,6 +204,9 @@ constexpr StringEntry kStrings[] = {
      "The header may have at most 48 bytes (style changes and line breaks included).", kTranslated},
     {7106, "Bajtów: %d z 48", "Bytes: %d of 48", kTranslated},
 
+    // The manual beside the program.
+    {7201, "Nie znaleziono pliku pomocy:\n%s", "The help file was not found:\n%s", kTranslated},
+
     // Built in: shown the same in both interface languages.
     {9001, "Aktualnie żaden port nie jest używany", "Aktualnie żaden port nie jest używany", kBuiltIn},
     {9002, "Nie wybrano żadnego portu.", "Nie wybrano żadnego portu.", kBuiltIn},
@@ -226,18 +223,17 @@ constexpr StringEntry kStrings[] = {
     {9016, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).",
      "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).", kBuiltIn},
     {9017, "A sharing violation occurred. ", "A sharing violation occurred. ", kBuiltIn},
-    {9018, "The filename association is\nincomplete or invalid.",
-     "The filename association is\nincomplete or invalid.", kBuiltIn},
+    {9018, "The filename association is\nincomplete or invalid.", "The filename association is\nincomplete or invalid.",
+     kBuiltIn},
     {9019, "The DDE transaction could not\nbe completed because the request timed out.",
      "The DDE transaction could not\nbe completed because the request timed out.", kBuiltIn},
     {9020, "The DDE transaction failed.", "The DDE transaction failed.", kBuiltIn},
     {9021, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.",
-     "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.",
-     kBuiltIn},
+     "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.", kBuiltIn},
     {9022, "There is no application associated\nwith the given filename extension.",
      "There is no application associated\nwith the given filename extension.", kBuiltIn},
-    {9023, "The specified dynamic-link library was not found.",
-     "The specified dynamic-link library was not found.", kBuiltIn},
+    {9023, "The specified dynamic-link library was not found.", "The specified dynamic-link library was not found.",
+     kBuiltIn},
     {9024, "Unknown Error (%d) occurred.", "Unknown Error (%d) occurred.", kBuiltIn},
 };
 
@@ -250,8 +246,8 @@ std::span<const StringEntry> AllStrings() { return kStrings; }
 
 const StringEntry* FindString(int id) {
     const auto* end = std::end(kStrings);
-    const auto* it = std::lower_bound(std::begin(kStrings), end, id,
-                                      [](const StringEntry& e, int key) { return e.id < key; });
+    const auto* it =
+        std::lower_bound(std::begin(kStrings), end, id, [](const StringEntry& e, int key) { return e.id < key; });
     return it != end && it->id == id ? it : nullptr;
 }
 
@@ -269,8 +265,7 @@ std::string_view HyperlinkFailureReason(int code) {
     const auto* end = std::end(kHyperlinkFailureCodes);
     const auto* it = std::find(std::begin(kHyperlinkFailureCodes), end, code);
     if (it == end) return PolishText(IDS_BUILTIN_HYPERLINK_UNKNOWN);
-    return PolishText(IDS_BUILTIN_HYPERLINK_REASON_FIRST +
-                      static_cast<int>(it - std::begin(kHyperlinkFailureCodes)));
+    return PolishText(IDS_BUILTIN_HYPERLINK_REASON_FIRST + static_cast<int>(it - std::begin(kHyperlinkFailureCodes)));
 }
 
 }  // namespace koral

@@ -25,10 +25,10 @@ inline constexpr int kBuiltInStringBase = 9000;
 
 // The numbers used by name in the code.
 enum StringId : int {
-    IDS_ABOUT_MENU = 101,                 // "&About Koral..."
+    IDS_ABOUT_MENU = 101,  // "&About Koral..."
     IDS_CANNOT_READ_DISPLAY = 103,
     IDS_CANNOT_READ_SETTINGS_INFO = 104,
-    IDS_CANNOT_OPEN_PORT = 105,           // "Nie można otworzyć portu COM%d"
+    IDS_CANNOT_OPEN_PORT = 105,  // "Nie można otworzyć portu COM%d"
     IDS_TEXT_FILE_UNAVAILABLE = 106,
     IDS_BINARY_FILE_UNAVAILABLE_SETTLE = 107,
     IDS_WRITE_OUTPUTS_FAILED = 108,
@@ -65,17 +65,17 @@ enum StringId : int {
     IDS_DATE_BEFORE_2000 = 141,
     IDS_CANNOT_READ_AUTO_OFF = 143,
     IDS_WRITE_DEFAULT_PRESSURE_FAILED = 144,
-    IDS_DDE_TOPIC_TEMP1 = 145,            // topics 145..150 in topic order
-    IDS_DDE_ITEM_RESULT = 151,            // items 151..153
+    IDS_DDE_TOPIC_TEMP1 = 145,  // topics 145..150 in topic order
+    IDS_DDE_ITEM_RESULT = 151,  // items 151..153
     IDS_CAPTION_TEMP1 = 154,
     IDS_CAPTION_TEMP2 = 155,
     IDS_CAPTION_PRESSURE = 156,
     IDS_CAPTION_HUMIDITY = 157,
     IDS_CAPTION_DEW_POINT = 158,
     IDS_CAPTION_VAPOUR = 159,
-    IDS_CURRENT_PORT_COM = 176,           // "Aktualnie używany port: COM%d"
-    IDS_RECORDING_EVERY = 190,            // "Rejestracja do pliku co"
-    IDS_PLEASE_WAIT = 194,                // "Proszę czekać..."
+    IDS_CURRENT_PORT_COM = 176,  // "Aktualnie używany port: COM%d"
+    IDS_RECORDING_EVERY = 190,   // "Rejestracja do pliku co"
+    IDS_PLEASE_WAIT = 194,       // "Proszę czekać..."
     IDS_STATUS_SETTLING = 197,
     IDS_STATUS_NO_LINK = 198,
     IDS_STATUS_MEASURE_ERROR = 199,
@@ -90,11 +90,11 @@ enum StringId : int {
     IDS_STATUS_TEMP2_ERROR = 208,
     IDS_STATUS_PRESSURE_ERROR = 209,
     IDS_STATUS_RH_ERROR = 210,
-    IDS_HELP_LANGUAGE = 212,              // "PL" / "EN"
+    IDS_HELP_LANGUAGE = 212,  // "PL" / "EN"
     IDS_MEMDUMP_FAILED = 214,
-    IDS_ABOUT_VERSION = 218,              // "Koral, wersja %d.%02d"
+    IDS_ABOUT_VERSION = 218,  // "Koral, wersja %d.%02d"
     IDS_CALIBRATION_DUE = 220,
-    IDS_CURRENT_PORT_USB = 221,           // "Aktualnie używany port USB: %s"
+    IDS_CURRENT_PORT_USB = 221,  // "Aktualnie używany port USB: %s"
     IDS_CURRENT_PORT_USB_ANY = 222,
 
     // Our own texts for the panel settings dialogs: entries the panel cannot
@@ -104,12 +104,15 @@ enum StringId : int {
     IDS_TEXT_TOO_LONG = 7103,               // "... %d" characters
     IDS_PORT_RANGE = 7104,
     IDS_HEADER_TOO_LONG = 7105,
-    IDS_HEADER_BYTE_COUNT = 7106,           // "%d" bytes of 48
+    IDS_HEADER_BYTE_COUNT = 7106,  // "%d" bytes of 48
+
+    // Our own: the manual is missing beside the program ("... %s" its path).
+    IDS_HELP_FILE_MISSING = 7201,
 
     // Built in, the same in both languages.
-    IDS_BUILTIN_NO_PORT_IN_USE = kBuiltInStringBase + 1,   // "Aktualnie żaden port nie jest używany"
-    IDS_BUILTIN_NO_PORT_CHOSEN = kBuiltInStringBase + 2,   // "Nie wybrano żadnego portu."
-    IDS_BUILTIN_NO_VALUE = kBuiltInStringBase + 3,         // "???"
+    IDS_BUILTIN_NO_PORT_IN_USE = kBuiltInStringBase + 1,     // "Aktualnie żaden port nie jest używany"
+    IDS_BUILTIN_NO_PORT_CHOSEN = kBuiltInStringBase + 2,     // "Nie wybrano żadnego portu."
+    IDS_BUILTIN_NO_VALUE = kBuiltInStringBase + 3,           // "???"
     IDS_BUILTIN_HYPERLINK_FAILED = kBuiltInStringBase + 10,  // "Unable to open hyperlink:\n\n"
     // The reasons of a failed hyperlink: 9011..9023 by the failure code,
     // 9024 "Unknown Error (%d) occurred." for any other code.

@@ -2,8 +2,8 @@
 // and the window rectangle brought back onto the screen.
 #include <gtest/gtest.h>
 
-#include "common/TempFolder.h"
 #include "app/KoralSettings.h"
+#include "common/TempFolder.h"
 
 namespace koral {
 namespace {
@@ -171,19 +171,18 @@ TEST(WindowRectangle, IsBroughtBackOntoTheScreen) {
         Rect written;
     };
     const Case cases[] = {
-        {{100, 100, 700, 500}, {100, 100, 700, 500}},          // on the screen
-        {{1500, 100, 1930, 500}, {1500, 100, 1930, 500}},      // 10 beyond the right edge: kept
-        {{1500, 100, 1931, 500}, {1489, 100, 1920, 500}},      // 11 beyond: moved back
-        {{100, 900, 700, 1300}, {100, 680, 700, 1080}},        // beyond the bottom
-        {{-20, 100, 580, 500}, {0, 100, 580, 500}},            // left edge -20: 0, right stays
-        {{-10, -10, 590, 390}, {-10, -10, 590, 390}},          // -10 is still allowed
+        {{100, 100, 700, 500}, {100, 100, 700, 500}},      // on the screen
+        {{1500, 100, 1930, 500}, {1500, 100, 1930, 500}},  // 10 beyond the right edge: kept
+        {{1500, 100, 1931, 500}, {1489, 100, 1920, 500}},  // 11 beyond: moved back
+        {{100, 900, 700, 1300}, {100, 680, 700, 1080}},    // beyond the bottom
+        {{-20, 100, 580, 500}, {0, 100, 580, 500}},        // left edge -20: 0, right stays
+        {{-10, -10, 590, 390}, {-10, -10, 590, 390}},      // -10 is still allowed
         {{100, -50, 700, 350}, {100, 0, 700, 350}},
-        {{-100, 100, 2500, 500}, {0, 100, 1920, 500}},         // wider than the screen
+        {{-100, 100, 2500, 500}, {0, 100, 1920, 500}},  // wider than the screen
     };
     for (const Case& c : cases) {
         const Rect r = BringOntoScreen(c.saved, kScreen);
-        EXPECT_EQ(r, c.written) << c.saved.left << "," << c.saved.top << "," << c.saved.right << ","
-                                << c.saved.bottom;
+        EXPECT_EQ(r, c.written) << c.saved.left << "," << c.saved.top << "," << c.saved.right << "," << c.saved.bottom;
     }
 }
 

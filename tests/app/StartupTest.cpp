@@ -20,8 +20,8 @@ TEST(CommandLine, MemdumpFlagExactlyAfterSlashOrDash) {
     EXPECT_EQ(MemDumpOf({}), 0);
     EXPECT_EQ(MemDumpOf({"/memdump"}), 1);
     EXPECT_EQ(MemDumpOf({"-memdump"}), 1);
-    EXPECT_EQ(MemDumpOf({"memdump"}), 0);      // a file name, not a flag
-    EXPECT_EQ(MemDumpOf({"/MEMDUMP"}), 0);     // case-sensitive
+    EXPECT_EQ(MemDumpOf({"memdump"}), 0);   // a file name, not a flag
+    EXPECT_EQ(MemDumpOf({"/MEMDUMP"}), 0);  // case-sensitive
     EXPECT_EQ(MemDumpOf({"-Memdump"}), 0);
     EXPECT_EQ(MemDumpOf({"--memdump"}), 0);
     EXPECT_EQ(MemDumpOf({"/memdumpx"}), 0);
@@ -84,7 +84,7 @@ TEST(Language, StartupDecision) {
         {"de", 1, false, "de", false},  // unknown: Polish without asking, kept
         {"", kChoiceEnglish, true, "en", true},
         {"", kChoicePolish, true, "pl", false},
-        {"", -1, true, "pl", false},    // dialog cancelled at the first start: Polish
+        {"", -1, true, "pl", false},  // dialog cancelled at the first start: Polish
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configured);

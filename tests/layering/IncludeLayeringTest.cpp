@@ -43,7 +43,8 @@ std::map<std::string, FolderRule> ReadTable(const std::string& markdown) {
         if (!std::regex_match(line, match, row)) continue;
         FolderRule rule;
         const std::string allowed = match[2];
-        for (auto it = std::sregex_iterator(allowed.begin(), allowed.end(), folder); it != std::sregex_iterator(); ++it) {
+        for (auto it = std::sregex_iterator(allowed.begin(), allowed.end(), folder); it != std::sregex_iterator();
+             ++it) {
             rule.folders.insert((*it)[1]);
         }
         rule.qt = std::regex_search(allowed, std::regex(R"(\bQt\b)"));
@@ -78,7 +79,8 @@ std::string FolderOf(const std::string& header) {
 }
 
 bool IsQtHeader(const std::string& header) {
-    return header.rfind("Qt", 0) == 0 || (header.size() > 1 && header[0] == 'Q' && std::isupper(static_cast<unsigned char>(header[1])));
+    return header.rfind("Qt", 0) == 0 ||
+           (header.size() > 1 && header[0] == 'Q' && std::isupper(static_cast<unsigned char>(header[1])));
 }
 
 std::vector<std::string> Violations(const std::map<std::string, FolderRule>& rules) {
@@ -97,12 +99,14 @@ std::vector<std::string> Violations(const std::map<std::string, FolderRule>& rul
         for (const Include& include : IncludesOf(entry.path())) {
             const std::string at = where + ":" + std::to_string(include.line) + ": ";
             if (!include.quoted) {
-                if (IsQtHeader(include.header) && !rule->second.qt) found.push_back(at + "Qt header <" + include.header + ">");
+                if (IsQtHeader(include.header) && !rule->second.qt)
+                    found.push_back(at + "Qt header <" + include.header + ">");
                 continue;
             }
             const std::string target = FolderOf(include.header);
             if (target == folder || rule->second.folders.count(target) != 0) continue;
-            found.push_back(at + "\"" + include.header + "\" (src/" + folder + "/ may not include src/" + target + "/)");
+            found.push_back(at + "\"" + include.header + "\" (src/" + folder + "/ may not include src/" + target +
+                            "/)");
         }
     }
     return found;

@@ -48,7 +48,8 @@ public:
                 p = 1;
                 continue;
             }
-            if (p % kPageSize == 0 && problem.empty()) problem = "a record runs into the status byte at " + std::to_string(p);
+            if (p % kPageSize == 0 && problem.empty())
+                problem = "a record runs into the status byte at " + std::to_string(p);
             ReadRecord r;
             if (b >= 0x80) {
                 if (p + 7 > m_mem.size()) break;
@@ -125,7 +126,8 @@ private:
 // The whole memory as the download collects it.
 inline std::vector<std::uint8_t> MemoryImage(const CLoggerMemory& memory) {
     std::vector<std::uint8_t> image;
-    for (int i = 0; i < memory.PageCount(); ++i) image.insert(image.end(), memory.Page(i).begin(), memory.Page(i).end());
+    for (int i = 0; i < memory.PageCount(); ++i)
+        image.insert(image.end(), memory.Page(i).begin(), memory.Page(i).end());
     return image;
 }
 

@@ -33,8 +33,8 @@ TEST(LoggerEncoder, HumidityOnlyRecordBitByBit) {
     const MemoryPage& page = memory.Page(0);
     const std::vector<std::uint8_t> start(page.begin(), page.begin() + 13);
     EXPECT_EQ(start, (std::vector<std::uint8_t>{0x00, 0x94, 0x01, 0x02, 0x03, 0x04, 0x00, 0x0A, 0x1C, 0x80,
-                                                 // data record: 1000 = 1111101000
-                                                 0x3E, 0x80, 0xFF}));
+                                                // data record: 1000 = 1111101000
+                                                0x3E, 0x80, 0xFF}));
 }
 
 struct FormatCase {

@@ -26,12 +26,16 @@ TEST_F(SettingsRoundTrip, WordRegisters) {
         int CKoralDecoder::*decoded;
     };
     const Case cases[] = {
-        {REQ_MODEM_OPTIONS_WRITE, REQ_MODEM_OPTIONS_READ, &COutgoingValues::m_outModemOptions, &CKoralDecoder::m_modemOptions},
-        {REQ_MODEM_REPEAT_WRITE, REQ_MODEM_REPEAT_READ, &COutgoingValues::m_outModemRepeat, &CKoralDecoder::m_modemRepeat},
+        {REQ_MODEM_OPTIONS_WRITE, REQ_MODEM_OPTIONS_READ, &COutgoingValues::m_outModemOptions,
+         &CKoralDecoder::m_modemOptions},
+        {REQ_MODEM_REPEAT_WRITE, REQ_MODEM_REPEAT_READ, &COutgoingValues::m_outModemRepeat,
+         &CKoralDecoder::m_modemRepeat},
         {REQ_MODEM_PORT_WRITE, REQ_MODEM_PORT_READ, &COutgoingValues::m_outModemPort, &CKoralDecoder::m_modemPort},
-        {REQ_MODEM_ALARM_FLAGS_WRITE, REQ_MODEM_ALARM_FLAGS_READ, &COutgoingValues::m_outModemAlarmFlags, &CKoralDecoder::m_modemAlarmFlags},
+        {REQ_MODEM_ALARM_FLAGS_WRITE, REQ_MODEM_ALARM_FLAGS_READ, &COutgoingValues::m_outModemAlarmFlags,
+         &CKoralDecoder::m_modemAlarmFlags},
         {REQ_DISPLAY_WRITE, REQ_DISPLAY_READ, &COutgoingValues::m_outDisplayFlags, &CKoralDecoder::m_displayFlags},
-        {REQ_DEFPRESSURE_WRITE, REQ_DEFPRESSURE_READ, &COutgoingValues::m_outDefPressure, &CKoralDecoder::m_defPressure},
+        {REQ_DEFPRESSURE_WRITE, REQ_DEFPRESSURE_READ, &COutgoingValues::m_outDefPressure,
+         &CKoralDecoder::m_defPressure},
         {REQ_PRINT_WRITE, REQ_PRINT_READ, &COutgoingValues::m_outPrintOptions, &CKoralDecoder::m_printOptions},
         {REQ_HISTORY_WRITE, REQ_HISTORY_READ, &COutgoingValues::m_outHistoryFlags, &CKoralDecoder::m_historyFlags},
         {REQ_ALARM_FLAGS_WRITE, REQ_ALARM_FLAGS_READ, &COutgoingValues::m_outAlarmFlags, &CKoralDecoder::m_alarmFlags},
@@ -92,12 +96,14 @@ TEST_F(SettingsRoundTrip, ModemNumbersTextsStationAndAddress) {
     for (int i = 0; i < 4; ++i) {
         h.counters.m_numberIndex = i;
         Read(REQ_MODEM_NUMBER_READ);
-        EXPECT_EQ(h.decoder.m_modemNumber[static_cast<size_t>(i)], h.out.m_outModemNumber[static_cast<size_t>(i)].substr(0, 14));
+        EXPECT_EQ(h.decoder.m_modemNumber[static_cast<size_t>(i)],
+                  h.out.m_outModemNumber[static_cast<size_t>(i)].substr(0, 14));
     }
     for (int t = 0; t < 2; ++t) {
         h.counters.m_textReadIndex = t;
         Read(REQ_MODEM_TEXT_READ);
-        EXPECT_EQ(h.decoder.m_modemText[static_cast<size_t>(t)], h.out.m_outModemText[static_cast<size_t>(t)].substr(0, 32));
+        EXPECT_EQ(h.decoder.m_modemText[static_cast<size_t>(t)],
+                  h.out.m_outModemText[static_cast<size_t>(t)].substr(0, 32));
     }
     Read(REQ_MODEM_STATION_READ);
     EXPECT_EQ(h.decoder.m_modemStation, "Hall B north  ");

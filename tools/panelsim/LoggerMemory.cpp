@@ -70,8 +70,13 @@ void PutTemperature(CBitWriter& w, const Reading& r, const LoggerChannels& c) {
 
 int PressureScale(int sensorType) {
     switch (sensorType) {
-        case 5: case 11: case 15: return 2;
-        case 6: case 7: case 9: case 12: return 4;
+        case 5:
+        case 11:
+        case 15: return 2;
+        case 6:
+        case 7:
+        case 9:
+        case 12: return 4;
         default: return 1;
     }
 }
@@ -124,8 +129,8 @@ const MemoryPage& CLoggerMemory::Page(int index) const {
 }
 
 int CLoggerMemory::UsedPages() const {
-    return static_cast<int>(std::count_if(m_pages.begin(), m_pages.end(),
-                                          [](const MemoryPage& p) { return p[0] != kErased; }));
+    return static_cast<int>(
+        std::count_if(m_pages.begin(), m_pages.end(), [](const MemoryPage& p) { return p[0] != kErased; }));
 }
 
 bool CLoggerMemory::StartSeries(const LoggerChannels& channels, std::uint32_t startSeconds,

@@ -39,9 +39,9 @@ struct Drift {
 // The settings registers the program reads and writes. Texts are kept as the
 // bytes the panel stores; 0xFF is an unprogrammed character.
 struct PanelSettings {
-    int autoOff = 60;                      // 5-second units (60 = 5 minutes)
+    int autoOff = 60;  // 5-second units (60 = 5 minutes)
     std::uint16_t displayFlags = 0x0005;
-    std::uint16_t defPressureCode = 161;   // 690 + 2 x code hPa = 1012 hPa
+    std::uint16_t defPressureCode = 161;  // 690 + 2 x code hPa = 1012 hPa
     std::uint16_t printOptions = 0x0003;
     std::uint16_t historyFlags = 0x0001;
     std::array<std::int32_t, 8> alarmLevel{-100, 350, 200, 800, 5, 10, 0, 0};
@@ -56,8 +56,8 @@ struct PanelSettings {
     std::array<std::uint8_t, 4> modemIp{192, 168, 1, 10};
     std::uint16_t modemPort = 5000;
     // Long texts of 33 bytes: [0] and [1] readable, [2] the PAP password (write-only).
-    std::array<std::string, 3> modemText{std::string("internet") + std::string(25, ' '),
-                                         std::string(33, '\xFF'), std::string(33, '\xFF')};
+    std::array<std::string, 3> modemText{std::string("internet") + std::string(25, ' '), std::string(33, '\xFF'),
+                                         std::string(33, '\xFF')};
     std::string modemStation = "Koral station  ";  // 15 bytes
     std::array<std::int32_t, 12> modemAlarm{-50, 300, -10, 900, 10, 20, 30, 40, 1, 2, 3, 4};
     std::uint16_t modemAlarmFlags = 0;
@@ -133,15 +133,15 @@ void ConfigureProbe(PanelState& state, ProbeKind kind);
 // Faults, each switchable on its own. Counts act on the next N replies and
 // count down; kAlways keeps them on.
 struct FaultPlan {
-    int silentRequests = 0;         // accepted requests that get no answer
-    std::int64_t answerDelayMs = 0; // added before every reply
-    int corruptLrc = 0;             // replies whose check byte is spoiled
-    int statusBitSet = 0;           // replies that decline (status bit set)
-    std::string noiseBetweenReplies;  // bytes sent before every reply
-    int splitReplies = 0;           // > 0: replies go out in pieces of this many bytes
-    std::int64_t splitGapMs = 1;    // time between the pieces of a split reply
-    int omitCrLf = 0;               // replies sent without CR LF
-    bool unplugged = false;         // the panel hears and says nothing
+    int silentRequests = 0;            // accepted requests that get no answer
+    std::int64_t answerDelayMs = 0;    // added before every reply
+    int corruptLrc = 0;                // replies whose check byte is spoiled
+    int statusBitSet = 0;              // replies that decline (status bit set)
+    std::string noiseBetweenReplies;   // bytes sent before every reply
+    int splitReplies = 0;              // > 0: replies go out in pieces of this many bytes
+    std::int64_t splitGapMs = 1;       // time between the pieces of a split reply
+    int omitCrLf = 0;                  // replies sent without CR LF
+    bool unplugged = false;            // the panel hears and says nothing
     std::vector<int> ignoredRequests;  // request codes this panel never answers
 };
 

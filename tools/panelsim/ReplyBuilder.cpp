@@ -595,14 +595,32 @@ std::string WriteReply(const PanelState& s, const ParsedFrame& f, bool decline) 
 
 bool IsWriteRequest(int r) {
     switch (r) {
-        case REQ_CLOCK_WRITE: case REQ_MEMORY_SET_1: case REQ_MEMORY_SET_2: case REQ_MEMORY_APPLY:
-        case REQ_MEMORY_CLEAR: case REQ_MODEM_OPTIONS_WRITE: case REQ_MODEM_NUMBER_WRITE:
-        case REQ_MODEM_IP_WRITE: case REQ_MODEM_PORT_WRITE: case REQ_MODEM_TEXT_WRITE:
-        case REQ_MODEM_STATION_WRITE: case REQ_MODEM_ALARM_WRITE: case REQ_MODEM_ALARM_FLAGS_WRITE:
-        case REQ_AUTOOFF_WRITE: case REQ_DISPLAY_WRITE: case REQ_DEFPRESSURE_WRITE: case REQ_PRINT_WRITE:
-        case REQ_MODEM_REPEAT_WRITE: case REQ_PIN_WRITE: case REQ_OUTPUTS_WRITE: case REQ_OUTPUTS_APPLY:
-        case REQ_HISTORY_WRITE: case REQ_ALARM_LEVEL_WRITE: case REQ_ALARM_FLAGS_WRITE:
-        case REQ_ALARM_DELAY_WRITE: case REQ_PRINT_HEADER_WRITE: return true;
+        case REQ_CLOCK_WRITE:
+        case REQ_MEMORY_SET_1:
+        case REQ_MEMORY_SET_2:
+        case REQ_MEMORY_APPLY:
+        case REQ_MEMORY_CLEAR:
+        case REQ_MODEM_OPTIONS_WRITE:
+        case REQ_MODEM_NUMBER_WRITE:
+        case REQ_MODEM_IP_WRITE:
+        case REQ_MODEM_PORT_WRITE:
+        case REQ_MODEM_TEXT_WRITE:
+        case REQ_MODEM_STATION_WRITE:
+        case REQ_MODEM_ALARM_WRITE:
+        case REQ_MODEM_ALARM_FLAGS_WRITE:
+        case REQ_AUTOOFF_WRITE:
+        case REQ_DISPLAY_WRITE:
+        case REQ_DEFPRESSURE_WRITE:
+        case REQ_PRINT_WRITE:
+        case REQ_MODEM_REPEAT_WRITE:
+        case REQ_PIN_WRITE:
+        case REQ_OUTPUTS_WRITE:
+        case REQ_OUTPUTS_APPLY:
+        case REQ_HISTORY_WRITE:
+        case REQ_ALARM_LEVEL_WRITE:
+        case REQ_ALARM_FLAGS_WRITE:
+        case REQ_ALARM_DELAY_WRITE:
+        case REQ_PRINT_HEADER_WRITE: return true;
         default: return false;
     }
 }

@@ -101,14 +101,16 @@ int main(int argc, char** argv) {
 
     PanelState modemOff = state;
     modemOff.modemEnabled = false;
-    ok &= seeder.Write("req17-declined-modem-off", REQ_MODEM_OPTIONS_READ, Seeder::Reply(modemOff, REQ_MODEM_OPTIONS_READ));
+    ok &= seeder.Write("req17-declined-modem-off", REQ_MODEM_OPTIONS_READ,
+                       Seeder::Reply(modemOff, REQ_MODEM_OPTIONS_READ));
     CSequenceCounters pap = counters;
     pap.m_textIndex = 2;
     ok &= seeder.Write("req30-pap", REQ_MODEM_TEXT_WRITE, Seeder::Reply(state, REQ_MODEM_TEXT_WRITE, out, pap));
 
     CSequenceCounters emptyPage;
     emptyPage.m_memPage = 3;
-    ok &= seeder.Write("req14-empty", REQ_MEMORY_PAGE_SELECT, Seeder::Reply(state, REQ_MEMORY_PAGE_SELECT, out, emptyPage));
+    ok &= seeder.Write("req14-empty", REQ_MEMORY_PAGE_SELECT,
+                       Seeder::Reply(state, REQ_MEMORY_PAGE_SELECT, out, emptyPage));
 
     std::printf("%d seeds written to %s\n", seeder.written, seeder.dir.c_str());
     return ok ? 0 : 1;

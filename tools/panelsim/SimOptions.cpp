@@ -117,12 +117,18 @@ bool ApplySetting(PanelSettings& set, const std::string& name, const std::string
         return index && *index >= 1 && *index <= count ? static_cast<int>(*index) : 0;
     };
     static const std::map<std::string, std::uint16_t PanelSettings::*> words = {
-        {"display", &PanelSettings::displayFlags},       {"history", &PanelSettings::historyFlags},
-        {"print", &PanelSettings::printOptions},         {"alarm-flags", &PanelSettings::alarmFlags},
-        {"alarm-delay", &PanelSettings::alarmDelay},     {"modem-options", &PanelSettings::modemOptions},
-        {"modem-repeat", &PanelSettings::modemRepeat},   {"modem-port", &PanelSettings::modemPort},
-        {"modem-alarm-flags", &PanelSettings::modemAlarmFlags}, {"memory-interval", &PanelSettings::memoryInterval},
-        {"memory-flags", &PanelSettings::memoryFlags},   {"default-pressure-code", &PanelSettings::defPressureCode},
+        {"display", &PanelSettings::displayFlags},
+        {"history", &PanelSettings::historyFlags},
+        {"print", &PanelSettings::printOptions},
+        {"alarm-flags", &PanelSettings::alarmFlags},
+        {"alarm-delay", &PanelSettings::alarmDelay},
+        {"modem-options", &PanelSettings::modemOptions},
+        {"modem-repeat", &PanelSettings::modemRepeat},
+        {"modem-port", &PanelSettings::modemPort},
+        {"modem-alarm-flags", &PanelSettings::modemAlarmFlags},
+        {"memory-interval", &PanelSettings::memoryInterval},
+        {"memory-flags", &PanelSettings::memoryFlags},
+        {"default-pressure-code", &PanelSettings::defPressureCode},
     };
     if (const auto it = words.find(name); it != words.end()) return word(set.*(it->second));
     if (name == "auto-off") {
@@ -152,8 +158,10 @@ bool ApplySetting(PanelSettings& set, const std::string& name, const std::string
         }
         return true;
     }
-    if (const int i = indexed("modem-number", 4)) return set.modemNumber[static_cast<size_t>(i - 1)] = Padded(value, 15, ' '), true;
-    if (const int i = indexed("modem-text", 2)) return set.modemText[static_cast<size_t>(i - 1)] = Padded(value, 33, ' '), true;
+    if (const int i = indexed("modem-number", 4))
+        return set.modemNumber[static_cast<size_t>(i - 1)] = Padded(value, 15, ' '), true;
+    if (const int i = indexed("modem-text", 2))
+        return set.modemText[static_cast<size_t>(i - 1)] = Padded(value, 33, ' '), true;
     if (const int i = indexed("alarm-level", 8)) {
         if (!number) return error = name + " takes a number", false;
         set.alarmLevel[static_cast<size_t>(i - 1)] = static_cast<std::int32_t>(*number);
@@ -178,12 +186,18 @@ bool ParseChannels(const std::string& list, LoggerChannels& channels, bool& fine
     std::string item;
     bool fineSeen = false;
     while (std::getline(in, item, ',')) {
-        if (item == "t1") c.temp1 = true;
-        else if (item == "t2") c.temp2 = true;
-        else if (item == "rh") c.humidity = true;
-        else if (item == "p") c.pressure = true;
-        else if (item == "fine") fineSeen = true;
-        else return error = "unknown channel '" + item + "'", false;
+        if (item == "t1")
+            c.temp1 = true;
+        else if (item == "t2")
+            c.temp2 = true;
+        else if (item == "rh")
+            c.humidity = true;
+        else if (item == "p")
+            c.pressure = true;
+        else if (item == "fine")
+            fineSeen = true;
+        else
+            return error = "unknown channel '" + item + "'", false;
     }
     channels = c;
     fine = fineSeen;
@@ -373,10 +387,14 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& result, s
             }
         } else if (arg == "--probe") {
             if (!value(text)) return false;
-            if (text == "aster") ConfigureProbe(o.state, ProbeKind::Aster);
-            else if (text == "borea") ConfigureProbe(o.state, ProbeKind::Borea);
-            else if (text == "none") ConfigureProbe(o.state, ProbeKind::None);
-            else return error = "--probe takes aster, borea or none", false;
+            if (text == "aster")
+                ConfigureProbe(o.state, ProbeKind::Aster);
+            else if (text == "borea")
+                ConfigureProbe(o.state, ProbeKind::Borea);
+            else if (text == "none")
+                ConfigureProbe(o.state, ProbeKind::None);
+            else
+                return error = "--probe takes aster, borea or none", false;
         } else if (arg == "--probe-serial") {
             if (!integer(0, 65535, n)) return false;
             probeSerial = static_cast<int>(n);
@@ -450,11 +468,16 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& result, s
             if (!value(text) || !ParseChannels(text, o.logChannels, ignored, error)) return false;
         } else if (arg == "--log-format") {
             if (!value(text)) return false;
-            if (text == "narrow-fine") o.logChannels.wide = false, o.logChannels.fine = true;
-            else if (text == "narrow-coarse") o.logChannels.wide = false, o.logChannels.fine = false;
-            else if (text == "wide-fine") o.logChannels.wide = true, o.logChannels.fine = true;
-            else if (text == "wide-coarse") o.logChannels.wide = true, o.logChannels.fine = false;
-            else return error = "--log-format takes narrow-fine, narrow-coarse, wide-fine or wide-coarse", false;
+            if (text == "narrow-fine")
+                o.logChannels.wide = false, o.logChannels.fine = true;
+            else if (text == "narrow-coarse")
+                o.logChannels.wide = false, o.logChannels.fine = false;
+            else if (text == "wide-fine")
+                o.logChannels.wide = true, o.logChannels.fine = true;
+            else if (text == "wide-coarse")
+                o.logChannels.wide = true, o.logChannels.fine = false;
+            else
+                return error = "--log-format takes narrow-fine, narrow-coarse, wide-fine or wide-coarse", false;
         } else if (arg == "--no-overwrite") {
             o.state.memory.SetOverwrite(false);
         } else if (arg == "--silent") {
@@ -474,7 +497,8 @@ bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& result, s
             if (!value(text)) return false;
             const size_t colon = text.find(':');
             const auto size = ParseInteger(text.substr(0, colon));
-            const auto gap = colon == std::string::npos ? std::optional<long long>(1) : ParseInteger(text.substr(colon + 1));
+            const auto gap =
+                colon == std::string::npos ? std::optional<long long>(1) : ParseInteger(text.substr(colon + 1));
             if (!size || *size < 1 || *size > 1000 || !gap || *gap < 0 || *gap > 10'000) {
                 return error = "--split takes N or N:MS", false;
             }

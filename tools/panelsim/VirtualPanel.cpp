@@ -75,9 +75,7 @@ void CVirtualPanel::ClearLogs() {
     m_frameLog.clear();
 }
 
-std::int64_t CVirtualPanel::ClockSecondsAt(std::int64_t nowMs) const {
-    return PanelClockSeconds(m_state, nowMs);
-}
+std::int64_t CVirtualPanel::ClockSecondsAt(std::int64_t nowMs) const { return PanelClockSeconds(m_state, nowMs); }
 
 bool CVirtualPanel::TakeCount(int& count) {
     if (count == 0) return false;

@@ -1,8 +1,8 @@
 // koral-panel-sim: a virtual Koral panel on a pseudo-terminal, registered as
 // a COM port of the ports folder, until SIGINT or SIGTERM.
+#include <pthread.h>
 #include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <string>
 #include <vector>
 

@@ -35,8 +35,9 @@ public:
 
     void Message(std::string_view source, std::string_view comment, std::string_view translation) {
         if (!m_seen.emplace(std::string(source), std::string(comment)).second) return;
-        std::fprintf(m_out, "    <message>\n        <source>%s</source>\n        <comment>%s</comment>\n"
-                            "        <translation>%s</translation>\n    </message>\n",
+        std::fprintf(m_out,
+                     "    <message>\n        <source>%s</source>\n        <comment>%s</comment>\n"
+                     "        <translation>%s</translation>\n    </message>\n",
                      Escape(source).c_str(), Escape(comment).c_str(), Escape(translation).c_str());
     }
 
@@ -57,8 +58,9 @@ int main(int argc, char** argv) {
         std::perror(argv[1]);
         return 1;
     }
-    std::fprintf(out, "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
-                      "<TS version=\"2.1\" language=\"en\" sourcelanguage=\"pl\">\n<context>\n    <name>Koral</name>\n");
+    std::fprintf(out,
+                 "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
+                 "<TS version=\"2.1\" language=\"en\" sourcelanguage=\"pl\">\n<context>\n    <name>Koral</name>\n");
     TsWriter writer(out);
     for (const koral::StringEntry& entry : koral::AllStrings()) {
         writer.Message(entry.polish, std::to_string(entry.id), entry.english);

@@ -24,9 +24,9 @@ struct SwatchRow {
     int textId;
 };
 constexpr SwatchRow kSwatchRows[] = {
-    {Quantity::Temp1, "Temperatura 1", 1040, 1046}, {Quantity::Temp2, "Temperatura 2", 1041, 1047},
+    {Quantity::Temp1, "Temperatura 1", 1040, 1046},     {Quantity::Temp2, "Temperatura 2", 1041, 1047},
     {Quantity::Humidity, "Wilg. względna", 1042, 1048}, {Quantity::DewPoint, "Punkt rosy", 1043, 1049},
-    {Quantity::Pressure, "Ciśnienie", 1044, 1050}, {Quantity::Vapour, "Zaw. pary wodnej", 1045, 1051},
+    {Quantity::Pressure, "Ciśnienie", 1044, 1050},      {Quantity::Vapour, "Zaw. pary wodnej", 1045, 1051},
 };
 
 }  // namespace

@@ -25,5 +25,4 @@ MessageAnswer CMessageBoxService::Show(QWidget* parent, const QString& text, Mes
     return MessageAnswer::Ok;
 }
 
-
 }  // namespace koral
