@@ -1,13 +1,51 @@
 #include "sequencer/RequestEngine.h"
 
+#include <cstring>
 #include <string>
 
 #include "protocol/KoralFrameBuilder.h"
 #include "protocol/KoralRequest.h"
 #include "sequencer/NextRequest.h"
 #include "sequencer/SequencerIds.h"
+#include "trace/WireTrace.h"
 
 namespace koral {
+
+namespace {
+
+// The PIN and the PAP password (the third modem text) never reach the trace:
+// only the address of their frames and replies shows.
+bool CarriesSecret(int request, const CSequenceCounters& counters) {
+    return request == REQ_PIN_WRITE || (request == REQ_MODEM_TEXT_WRITE && counters.m_textIndex == 2);
+}
+
+std::string TracedBytes(std::string_view bytes, bool secret, std::size_t keep) {
+    return PrintableBytes(secret ? MaskedBytes(bytes, keep) : std::string(bytes));
+}
+
+// Why the panel state refused a line, as far as the trace can tell from the
+// outside.
+std::string RefusalReason(const CKoralDecoder& panel, const char* line, int length, int request) {
+    if (!panel.LineChecksumOk(length, line)) return "check byte";
+    if (!IsValidRequest(request)) return "no request outstanding";
+    const std::string_view prefix = ReplyPrefixOf(request);
+    if (static_cast<std::size_t>(length) < prefix.size() || std::memcmp(line, prefix.data(), prefix.size()) != 0) {
+        return "prefix";
+    }
+    return "length or status";
+}
+
+void StartHostTimer(ISequencerHost& host, int id, int periodMs) {
+    if (TraceOn()) Trace(TraceEvent::TimerStarted, std::to_string(id) + ", " + std::to_string(periodMs) + " ms");
+    host.StartTimer(id, periodMs);
+}
+
+void StopHostTimer(ISequencerHost& host, int id) {
+    if (TraceOn()) Trace(TraceEvent::TimerStopped, std::to_string(id));
+    host.StopTimer(id);
+}
+
+}  // namespace
 
 // Marks the engine busy while a handler runs; bytes that arrive meanwhile
 // (through a modal loop inside a host call) are held and handled when the
@@ -66,7 +104,21 @@ void CRequestEngine::ProcessByte(std::uint8_t byte) {
 
 void CRequestEngine::HandleLine() {
     BusyScope busy(*this);
+    const bool secret = CarriesSecret(m_request, m_counters);
+    if (TraceOn()) {
+        Trace(TraceEvent::LineReceived,
+              TracedBytes(std::string_view(m_line.Line(), static_cast<std::size_t>(m_line.Length())), secret, 7));
+    }
     const int accepted = m_panel.DecodeReply(m_line.Line(), m_line.Length(), m_request);
+    if (TraceOn()) {
+        const std::string request = "request " + std::to_string(m_request);
+        if (accepted == 1) {
+            Trace(TraceEvent::LineAccepted, request);
+        } else {
+            Trace(TraceEvent::LineRefused,
+                  request + ": " + RefusalReason(m_panel, m_line.Line(), m_line.Length(), m_request));
+        }
+    }
     m_line.Clear();  // the panel state keeps its own copy of the line
     if (accepted == 1) {
         m_noAnswerCount = 0;
@@ -80,7 +132,11 @@ void CRequestEngine::HandleLine() {
     // after a short pause that gives the panel time to finish talking.
     m_request = TakePendingOr(REQ_PANEL_IDENT);
     m_pauseActive = true;
-    m_host.StartTimer(kRefusalPauseTimerId, kRefusalPauseMs);
+    if (TraceOn()) {
+        Trace(TraceEvent::RefusalPause,
+              std::to_string(kRefusalPauseMs) + " ms, then request " + std::to_string(m_request));
+    }
+    StartHostTimer(m_host, kRefusalPauseTimerId, kRefusalPauseMs);
 }
 
 // ---------------------------------------------------------------- timers
@@ -108,6 +164,11 @@ void CRequestEngine::OnResponseTimeout() {
     BusyScope busy(*this);
     ++m_noAnswerCount;
     const bool linkLost = m_noAnswerCount >= kLinkLostAfterExpiries;
+    if (TraceOn()) {
+        Trace(TraceEvent::ResponseTimeout,
+              "request " + std::to_string(m_request) + ", silent period " + std::to_string(m_noAnswerCount));
+        if (linkLost) Trace(TraceEvent::LinkLost, std::to_string(m_noAnswerCount) + " silent periods in a row");
+    }
     if (linkLost) {
         m_noAnswerCount = 0;
         m_request = TakePendingOr(REQ_PANEL_IDENT);
@@ -117,7 +178,7 @@ void CRequestEngine::OnResponseTimeout() {
 }
 
 void CRequestEngine::OnPauseOver() {
-    m_host.StopTimer(kRefusalPauseTimerId);
+    StopHostTimer(m_host, kRefusalPauseTimerId);
     if (!m_pauseActive) return;  // a late expiry of a finished pause
     m_pauseActive = false;
     {
@@ -128,7 +189,7 @@ void CRequestEngine::OnPauseOver() {
 }
 
 void CRequestEngine::OnConfirmationExpired(const ExchangeRow& row) {
-    m_host.StopTimer(row.timerId);
+    StopHostTimer(m_host, row.timerId);
     bool& running = m_confirmationRunning[IndexOf(row.exchange)];
     if (!running) return;  // stopped by the acknowledgement; a late expiry
     running = false;
@@ -146,7 +207,7 @@ void CRequestEngine::OnWriteAcknowledged(int request) {
     m_host.CloseWaitWindow();
     if (const ExchangeRow* row = RowByAckRequest(request)) {
         m_confirmationRunning[IndexOf(row->exchange)] = false;
-        m_host.StopTimer(row->timerId);
+        StopHostTimer(m_host, row->timerId);
     }
 }
 
@@ -183,16 +244,23 @@ bool CRequestEngine::StartWrite(SettingsExchange exchange) {
     m_counters.m_outputsStep = 0;
     m_pendingRequest = first;
     m_confirmationRunning[IndexOf(exchange)] = true;
-    m_host.StartTimer(row.timerId, row.periodMs);
+    StartHostTimer(m_host, row.timerId, row.periodMs);
     return true;
 }
 
 // ---------------------------------------------------------------- sending
 
 void CRequestEngine::SendRequest() {
-    m_host.StartTimer(kResponseTimerId, kResponseTimeoutMs);
-    if (!IsValidRequest(m_request) || !m_host.PortExists()) return;
+    StartHostTimer(m_host, kResponseTimerId, kResponseTimeoutMs);
+    if (!IsValidRequest(m_request) || !m_host.PortExists()) {
+        if (TraceOn()) Trace(TraceEvent::FrameSent, "request " + std::to_string(m_request) + ": no port");
+        return;
+    }
     const std::string frame = BuildRequestFrame(m_request, m_out, m_counters);
+    if (TraceOn()) {
+        Trace(TraceEvent::FrameSent, "request " + std::to_string(m_request) + ": " +
+                                         TracedBytes(frame, CarriesSecret(m_request, m_counters), 6));
+    }
     m_host.WriteFrame(frame);
 }
 
@@ -281,9 +349,7 @@ bool CRequestEngine::StopDownloadIfCancelled() {
     return true;
 }
 
-int CRequestEngine::AfterDefaultPressure() {
-    return DownloadRunning() ? REQ_MEMORY_INFO : REQ_PANEL_IDENT;
-}
+int CRequestEngine::AfterDefaultPressure() { return DownloadRunning() ? REQ_MEMORY_INFO : REQ_PANEL_IDENT; }
 
 int CRequestEngine::AfterMemoryInfo() {
     if (!DownloadRunning() || StopDownloadIfCancelled()) return REQ_PANEL_IDENT;

@@ -7,6 +7,8 @@
 //                        shown window and, at exit, the status line and the
 //                        text of every value row;
 //   KORAL_SCREENSHOT=F   saves a picture of the main window to F at exit.
+// KORAL_TRACE=FILE (or "-" for standard error) writes the wire trace, for the
+// people who diagnose a panel in the field (see README, Troubleshooting).
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "app/ui/KoralApp.h"
 #include "dde/ui/DBusDdeml.h"
 #include "display/ui/ColorStatic.h"
+#include "trace/WireTrace.h"
 
 namespace {
 
@@ -41,6 +44,7 @@ int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
     QApplication application(argc, argv);
+    koral::StartTraceFromEnvironment();
 
     koral::KoralAppOptions options;
     // The live values for other programs, on the session bus.
