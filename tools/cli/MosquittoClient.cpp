@@ -1,0 +1,95 @@
+// The MQTT client over libmosquitto, its network loop on a thread of its own,
+// so a slow or absent broker never holds up the polling.
+#include <mosquitto.h>
+
+#include <mutex>
+
+#include "MqttClient.h"
+
+namespace koral::cli {
+namespace {
+
+class CMosquittoClient : public IMqttClient {
+public:
+    CMosquittoClient() {
+        static std::once_flag once;
+        std::call_once(once, [] { mosquitto_lib_init(); });
+    }
+    ~CMosquittoClient() override { Disconnect(); }
+
+    bool Connect(const MqttConnectSettings& s, std::string& error) override {
+        Disconnect();
+        m_mosq = mosquitto_new(s.clientId.c_str(), true, this);
+        if (m_mosq == nullptr) return error = "cannot create the MQTT client", false;
+        mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* self, int rc) {
+            auto* client = static_cast<CMosquittoClient*>(self);
+            if (client->onConnect) client->onConnect(rc, rc == 0 ? "" : mosquitto_connack_string(rc));
+        });
+        mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* self, int) {
+            auto* client = static_cast<CMosquittoClient*>(self);
+            if (client->onDisconnect) client->onDisconnect();
+        });
+        mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* self, const mosquitto_message* m) {
+            auto* client = static_cast<CMosquittoClient*>(self);
+            if (!client->onMessage || m->topic == nullptr) return;
+            const char* payload = static_cast<const char*>(m->payload);
+            client->onMessage(m->topic, std::string(payload == nullptr ? "" : payload,
+                                                    payload == nullptr ? 0 : static_cast<std::size_t>(m->payloadlen)));
+        });
+        int rc = MOSQ_ERR_SUCCESS;
+        if (!s.user.empty()) {
+            rc = mosquitto_username_pw_set(m_mosq, s.user.c_str(), s.password.empty() ? nullptr : s.password.c_str());
+        }
+        if (rc == MOSQ_ERR_SUCCESS && s.tls) {
+            rc = mosquitto_tls_set(m_mosq, s.caFile.empty() ? nullptr : s.caFile.c_str(),
+                                   s.caFile.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
+        }
+        if (rc == MOSQ_ERR_SUCCESS) {
+            rc = mosquitto_will_set(m_mosq, s.willTopic.c_str(), static_cast<int>(s.willPayload.size()),
+                                    s.willPayload.data(), 1, true);
+        }
+        if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_reconnect_delay_set(m_mosq, 1, 30, true);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            error = mosquitto_strerror(rc);
+            Disconnect();
+            return false;
+        }
+        // A broker that does not answer yet is tried again by the loop thread.
+        mosquitto_connect_async(m_mosq, s.host.c_str(), s.port, s.keepAliveSeconds);
+        rc = mosquitto_loop_start(m_mosq);
+        if (rc != MOSQ_ERR_SUCCESS) {
+            error = mosquitto_strerror(rc);
+            Disconnect();
+            return false;
+        }
+        return true;
+    }
+
+    void Publish(const std::string& topic, const std::string& payload, bool retain) override {
+        if (m_mosq == nullptr) return;
+        mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                          retain ? 1 : 0, retain);
+    }
+
+    void Subscribe(const std::string& topic) override {
+        if (m_mosq != nullptr) mosquitto_subscribe(m_mosq, nullptr, topic.c_str(), 1);
+    }
+
+    void Disconnect() override {
+        if (m_mosq == nullptr) return;
+        mosquitto_disconnect(m_mosq);
+        mosquitto_loop_stop(m_mosq, false);
+        mosquitto_destroy(m_mosq);
+        m_mosq = nullptr;
+    }
+
+private:
+    mosquitto* m_mosq = nullptr;
+};
+
+}  // namespace
+
+std::unique_ptr<IMqttClient> MakeMosquittoClient() { return std::make_unique<CMosquittoClient>(); }
+bool MqttAvailable() { return true; }
+
+}  // namespace koral::cli

@@ -1,0 +1,43 @@
+// koral-cli: the Koral panel from the command line, for machines without a
+// screen and for scripts: ports, info, read, record (with MQTT), download,
+// clock.
+#include <signal.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "CliApp.h"
+#include "CliOptions.h"
+#include "MqttClient.h"
+
+int main(int argc, char** argv) {
+    using namespace koral::cli;
+    CliOptions options;
+    std::string error;
+    if (!ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
+        std::fprintf(stderr, "koral-cli: %s (see --help)\n", error.c_str());
+        return kExitUsage;
+    }
+    if (options.help) {
+        std::fputs(CliUsage(MqttAvailable()).c_str(), stdout);
+        return kExitOk;
+    }
+    if (options.version) {
+        std::printf("koral-cli 0.1.0%s\n", MqttAvailable() ? "" : " (without MQTT)");
+        return kExitOk;
+    }
+    // The stop signals are read by the loop: blocked before any thread starts,
+    // so the port's reader and the MQTT thread never take them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGHUP);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A broker that closes the connection must not end the program.
+    signal(SIGPIPE, SIG_IGN);
+
+    CCliApp app(options, argc > 0 ? argv[0] : "koral-cli");
+    return app.Run();
+}
