@@ -96,11 +96,6 @@ public:
                 for (int i = 0; i < 256; ++i) body += params + ":";
                 return WithLrc(body);
             }
-            case REQ_PIN_WRITE:
-            case REQ_MODEM_TEXT_WRITE:  // accepted: status 00
-                Put(body, 7, params);
-                body.resize(40, '0');
-                return WithLrc(body);
             default: return GenericReply(request, frame);
         }
     }
