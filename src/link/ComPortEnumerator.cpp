@@ -188,13 +188,14 @@ std::string FormatComEntry(const ComPortInfo& port) {
     return entry;
 }
 
-std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths) {
+std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths, const std::atomic<bool>* stop) {
     const bool sysfsAvailable = IsDirectory(paths.sysClassTty);
     const std::string devDir = RealPath(paths.devDir);
     const std::map<int, std::string> bound = ReadPortsFolder(paths.portsDir);
 
     std::vector<ComPortInfo> ports;
     for (int number = 1; number <= kComNumberLast; ++number) {
+        if (stop != nullptr && stop->load()) break;
         std::string device;
         const auto entry = bound.find(number);
         const bool isBound = entry != bound.end();

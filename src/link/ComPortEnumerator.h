@@ -1,6 +1,7 @@
 // Finds the COM ports present on this system and their descriptions.
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -26,7 +27,9 @@ struct ComPortInfo {
 //    table node when sysfs is not mounted) is probed: a terminal that can be
 //    opened, or that exists but is busy, is present, without description.
 // Descriptions lose a trailing " (COMn)".
-std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths);
+// When `stop` is given and becomes true, the search ends early with the ports
+// found so far (it is looked at before each number).
+std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths, const std::atomic<bool>* stop = nullptr);
 std::vector<ComPortInfo> EnumerateComPorts();
 
 // `description` without a trailing blank, "(COM", digits and ")".

@@ -34,6 +34,20 @@ std::string CCommPort::WaitingFrame() const {
     return std::string(reinterpret_cast<const char*>(m_txBuffer.data()), static_cast<size_t>(m_txLength));
 }
 
+std::string CCommPort::PortLabel() const {
+    if (m_kind == 1) {
+        return m_serialNumber.empty() ? std::string("USB (any panel)") : "USB " + m_serialNumber;
+    }
+    return "COM" + std::to_string(m_portNumber);
+}
+
+void CCommPort::RequeueIfEmpty(const std::array<std::uint8_t, kTxBufferSize>& frame, int length) {
+    std::lock_guard<std::mutex> lock(m_txLock);
+    if (m_txLength > 0 || length <= 0 || length > kTxBufferSize) return;
+    std::memcpy(m_txBuffer.data(), frame.data(), static_cast<size_t>(length));
+    m_txLength = length;
+}
+
 int CCommPort::TakeFrame(std::array<std::uint8_t, kTxBufferSize>& frame) {
     std::lock_guard<std::mutex> lock(m_txLock);
     const int length = m_txLength;

@@ -46,6 +46,9 @@ public:
     // The frame waiting in the slot (empty when none); for inspection.
     std::string WaitingFrame() const;
 
+    // The port as the trace names it: "COM3", "USB FT123" or "USB (any panel)".
+    std::string PortLabel() const;
+
     int m_kind = 0;        // 0 = serial port, 1 = USB port
     int m_portNumber = 0;  // COM number of the serial port; 0 for the USB port
     std::string m_serialNumber;
@@ -54,6 +57,8 @@ protected:
     // Takes the waiting frame out of the slot into `frame` and empties the
     // slot; returns its length, 0 when none waits. Called by the reader.
     int TakeFrame(std::array<std::uint8_t, kTxBufferSize>& frame);
+    // Puts `frame` back into the slot unless a newer frame waits there.
+    void RequeueIfEmpty(const std::array<std::uint8_t, kTxBufferSize>& frame, int length);
 
 private:
     // The slot is the one place both threads act on at the same time: Write

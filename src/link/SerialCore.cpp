@@ -89,6 +89,11 @@ int CSerialCore::Open(int portNumber) {
     if (device.empty()) {
         return ENOENT;
     }
+    return OpenDevice(device);
+}
+
+int CSerialCore::OpenDevice(const std::string& device) {
+    CloseDescriptor();
     const int fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno;

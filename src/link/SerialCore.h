@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "link/LineSettings.h"
 
@@ -27,6 +28,8 @@ public:
     // Opens the device COMn resolves to (see ComPortNames.h), for this
     // program alone: a port another program holds fails with EBUSY.
     int Open(int portNumber);
+    // Opens that device node (or ports-folder entry) the same way.
+    int OpenDevice(const std::string& device);
     // Drops DTR and RTS, discards what is queued in both directions, pauses
     // kClosePauseMs (also when nothing was open) and closes the device.
     int Close();

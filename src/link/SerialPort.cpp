@@ -1,41 +1,66 @@
 #include "link/SerialPort.h"
 
+#include <cerrno>
+
+#include "link/ComPortNames.h"
+
 namespace koral {
 
 CSerialPort::~CSerialPort() {
     StopReader();
-    CSerialCore::Close();
+    CloseTraced();
     m_isOpen.store(0);
+}
+
+void CSerialPort::CloseTraced() {
+    const bool wasOpen = IsDeviceOpen();
+    CSerialCore::Close();
+    if (wasOpen) {
+        TraceClosed();
+    }
 }
 
 void CSerialPort::Configure(IPortByteSink* window, int portNumber, const std::string& serialNumber) {
     StopReader();
-    CSerialCore::Close();
+    CloseTraced();
     m_isOpen.store(0);
     m_kind = 0;
     m_portNumber = portNumber;
     m_serialNumber = serialNumber;
     m_pWnd = window;
+    m_lostDevice.clear();
 }
 
 bool CSerialPort::Open() {
-    CSerialCore::Close();
+    CloseTraced();
     m_isOpen.store(0);
-    if (CSerialCore::Open(m_portNumber) != 0) {
+    const std::string device = m_lostDevice.empty() ? ResolveComDevice(m_portNumber) : m_lostDevice;
+    if (const int error = device.empty() ? ENOENT : CSerialCore::OpenDevice(device); error != 0) {
+        TraceOpenFailed("open", error);
         return false;
     }
     LineSettings settings;
-    if (GetSettings(settings) != 0) {
+    if (const int error = GetSettings(settings); error != 0) {
         CSerialCore::Close();
+        TraceOpenFailed("line settings", error);
         return false;
     }
     settings = kPanelLineSettings;
-    if (SetSettings(settings) != 0) {
+    if (const int error = SetSettings(settings); error != 0) {
         CSerialCore::Close();
+        TraceOpenFailed("line settings", error);
         return false;
     }
+    m_openDevice = device;
+    m_lostDevice.clear();
     m_isOpen.store(1);
+    TraceOpened();
     return true;
+}
+
+void CSerialPort::CloseLostLine() {
+    m_lostDevice = m_openDevice;
+    CSerialCore::Close();
 }
 
 int CSerialPort::ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) {

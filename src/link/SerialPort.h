@@ -24,6 +24,9 @@ public:
     // expressed as LineSettings (mark or space parity, 1.5 stop bits), even
     // though they would be overwritten. The main window calls this itself
     // before Start; the reader calls it again only while the line is closed.
+    // After the device has gone away it opens the same device again (the
+    // ports-folder entry or node it had), never another one the COM number
+    // would fall back to meanwhile.
     bool Open() override;
 
     using CCommPort::Write;
@@ -31,6 +34,13 @@ public:
 protected:
     int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) override;
     int WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) override;
+    void CloseLostLine() override;
+
+private:
+    void CloseTraced();
+
+    std::string m_openDevice;  // the device the line is open on
+    std::string m_lostDevice;  // the device that went away, to be opened again
 };
 
 }  // namespace koral

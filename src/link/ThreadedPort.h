@@ -1,6 +1,9 @@
 // The reader thread that both port kinds run: it opens the line when needed,
 // sends the waiting frame once the line has been quiet for a full read period,
-// and delivers every received byte to the window, one call per byte.
+// and delivers the received bytes to the window, every byte that is waiting
+// in one call. When the device goes away (a USB adapter pulled out, the
+// virtual panel stopped) the reader closes the line and opens the same
+// device again every second, quietly, until it answers.
 #pragma once
 
 #include <atomic>
@@ -8,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "link/CommPort.h"
@@ -16,12 +20,19 @@
 namespace koral {
 
 // Time limits of the reader loop.
-constexpr int kReadPeriodMs = 100;  // one byte is read within this limit
+constexpr int kReadPeriodMs = 100;  // the first byte of a burst is awaited this long
 constexpr int kFrameWriteLimitMs = 200;
-// Pause after a failed opening attempt or a read that failed at once (a
-// removed device fails every call immediately), so that a dead line does not
-// keep a processor busy. A stop request ends the pause at once.
-constexpr int kFailurePauseMs = 100;
+// Pause after a failed opening attempt or a failed read: a device that has
+// gone away is looked for again this often, and a dead line does not keep a
+// processor busy. A stop request ends the pause at once.
+constexpr int kReopenPeriodMs = 1000;
+// After the first byte of a burst the reader lets the rest of it arrive for
+// this long and then takes every waiting byte in one read: at 9600 baud about
+// ten bytes per wake-up instead of one. Far below the panel's pauses (the
+// next frame waits for a whole silent read period anyway).
+constexpr int kBurstGatherMs = 10;
+// Most bytes one burst delivers.
+constexpr int kBurstBytes = 512;
 
 class CThreadedPort : public CCommPort {
 public:
@@ -29,8 +40,9 @@ public:
 
     bool Start() override;
 
-    // The line is open and configured. Once open it stays open until the port
-    // is configured again or destroyed, even when the device goes away.
+    // The line is open and configured. It stays open until the port is
+    // configured again or destroyed, or until its device goes away; then the
+    // reader opens it again as soon as the device is back.
     bool IsOpen() const { return m_isOpen.load() != 0; }
 
     bool IsReaderRunning() const { return m_pThread != nullptr; }
@@ -44,8 +56,27 @@ protected:
     virtual int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) = 0;
     virtual int WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) = 0;
 
-    // Waits kFailurePauseMs or until a stop is requested.
+    // Reads up to `count` bytes that have already arrived, without waiting
+    // for more (as ReadLine). By default ReadLine with a limit of 0.
+    virtual int ReadWaiting(std::uint8_t* buffer, int& count);
+
+    // Closes the line after its device has failed a read; the reader opens it
+    // again (Open) after kReopenPeriodMs. By default nothing to close.
+    virtual void CloseLostLine() {}
+
+    // Waits kReopenPeriodMs or until a stop is requested.
     virtual void PauseAfterFailure();
+    // Waits kBurstGatherMs or until a stop is requested.
+    virtual void GatherBurst();
+
+    // The reason of an error number of the line operations, for the trace.
+    virtual std::string ErrorText(int error) const;
+
+    // Trace of the line's state. A failure repeated with the same reason is
+    // traced once, so a device missing for a week leaves one line.
+    void TraceOpened();
+    void TraceOpenFailed(const char* step, int error);
+    void TraceClosed();
 
     // Asks the reader to stop and waits until it has ended (at most one pass
     // of the loop: one write, one read or one opening attempt), then deletes
@@ -61,9 +92,15 @@ protected:
 
 private:
     void RunReader();
+    // The device failed a read: close the line, so the next passes reopen it.
+    void LoseLine(int error);
+    void Wait(int ms);
 
     std::mutex m_pauseLock;
     std::condition_variable m_pauseWake;
+    // The reason last traced for a failure; used by one thread at a time
+    // (the window before Start and after StopReader, the reader in between).
+    std::string m_lastFailure;
 };
 
 }  // namespace koral

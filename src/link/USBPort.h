@@ -12,6 +12,8 @@ namespace koral {
 
 // The product description of the panel's USB chip.
 constexpr const char* kPanelUsbDescription = "Panel Koral, Metrona";
+// Read limit for the bytes that are already waiting.
+constexpr int kUsbWaitingReadLimitMs = 1;
 
 class CUSBPort : public CThreadedPort, public CFtd2xx {
 public:
@@ -39,6 +41,14 @@ public:
 protected:
     int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) override;
     int WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) override;
+    // The library gives a read limit of 0 no defined meaning: the bytes that
+    // have arrived are taken with the shortest limit it has.
+    int ReadWaiting(std::uint8_t* buffer, int& count) override;
+    void CloseLostLine() override;
+    std::string ErrorText(int error) const override;
+
+private:
+    void CloseTraced();
 };
 
 }  // namespace koral

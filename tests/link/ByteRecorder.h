@@ -23,13 +23,25 @@ class CByteRecorder final : public IPortByteSink {
 public:
     using Clock = std::chrono::steady_clock;
 
-    void PostByte(std::uint8_t b) override {
+    void PostByte(std::uint8_t b) override { PostBytes(&b, 1); }
+
+    void PostBytes(const std::uint8_t* bytes, std::size_t count) override {
         {
             std::lock_guard<std::mutex> lock(m_lock);
-            m_bytes.push_back(static_cast<char>(b));
-            m_times.push_back(Clock::now());
+            const auto now = Clock::now();
+            for (std::size_t i = 0; i < count; ++i) {
+                m_bytes.push_back(static_cast<char>(bytes[i]));
+                m_times.push_back(now);
+            }
+            m_bursts.push_back(count);
         }
         m_changed.notify_all();
+    }
+
+    // How many bytes each delivery carried, in order.
+    std::vector<std::size_t> Bursts() const {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_bursts;
     }
 
     // Waits until at least `count` bytes have arrived; false after `limit`.
@@ -67,6 +79,7 @@ private:
     std::condition_variable m_changed;
     std::string m_bytes;
     std::vector<Clock::time_point> m_times;
+    std::vector<std::size_t> m_bursts;
 };
 
 // Waits until `condition` holds, looking again every millisecond; false

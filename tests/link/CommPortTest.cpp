@@ -24,7 +24,9 @@ using namespace std::chrono_literals;
 using test::CByteRecorder;
 
 // A port whose line is a script. Every line operation is logged: "open",
-// "read", "write:<frame>", "pause".
+// "read", "write:<frame>", "pause", "close" (a lost line). Taking the bytes
+// that wait after the first of a burst is not logged: it takes the scripted
+// bytes already fed, without waiting, and is counted apart.
 class CScriptedPort final : public CThreadedPort {
 public:
     enum class Outcome { Byte, Silence, Error };
@@ -62,10 +64,13 @@ public:
         }
         m_changed.notify_all();
     }
+    // All at once: the reader finds them waiting together.
     void FeedBytes(const std::string& bytes) {
-        for (const char c : bytes) {
-            Feed(Outcome::Byte, static_cast<std::uint8_t>(c));
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            for (const char c : bytes) m_script.push_back({Outcome::Byte, static_cast<std::uint8_t>(c)});
         }
+        m_changed.notify_all();
     }
     // Reads return silence at once without a script.
     void RunFree() {
@@ -78,6 +83,14 @@ public:
     void SetWriteResult(int result) {
         std::lock_guard<std::mutex> lock(m_lock);
         m_writeResult = result;
+    }
+    // Pauses last until released.
+    void HoldPauses(bool hold) {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_holdPauses = hold;
+        }
+        m_changed.notify_all();
     }
     // Writes wait until released.
     void HoldWrites(bool hold) {
@@ -107,6 +120,10 @@ public:
     std::vector<int> ReadLimits() const {
         std::lock_guard<std::mutex> lock(m_lock);
         return m_readLimits;
+    }
+    int WaitingReads() const {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_waitingReads;
     }
     std::vector<int> WriteLimits() const {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -143,6 +160,25 @@ protected:
         return ERROR_TIMEOUT;
     }
 
+    int ReadWaiting(std::uint8_t* buffer, int& count) override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        ++m_waitingReads;
+        const int wanted = count;
+        count = 0;
+        while (count < wanted && !m_script.empty() && m_script.front().outcome == Outcome::Byte) {
+            buffer[count++] = m_script.front().byte;
+            m_script.pop_front();
+        }
+        return count == wanted ? 0 : ERROR_TIMEOUT;
+    }
+
+    void GatherBurst() override {}
+
+    void CloseLostLine() override {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_log.push_back("close");
+    }
+
     int WriteLine(const std::uint8_t* buffer, int count, int timeoutMs) override {
         std::unique_lock<std::mutex> lock(m_lock);
         const std::string frame(reinterpret_cast<const char*>(buffer), static_cast<size_t>(count));
@@ -157,9 +193,12 @@ protected:
     }
 
     void PauseAfterFailure() override {
-        std::lock_guard<std::mutex> lock(m_lock);
+        std::unique_lock<std::mutex> lock(m_lock);
         m_log.push_back("pause");
         m_changed.notify_all();
+        while (m_holdPauses && m_stop.load() == 0) {
+            m_changed.wait_for(lock, 1ms);
+        }
     }
 
 private:
@@ -176,9 +215,11 @@ private:
     std::vector<int> m_readLimits;
     std::vector<int> m_writeLimits;
     int m_readsEntered = 0;
+    int m_waitingReads = 0;
     int m_openFailures = 0;
     int m_writeResult = 0;
     bool m_holdWrites = false;
+    bool m_holdPauses = false;
     bool m_free = false;
 };
 
@@ -327,16 +368,68 @@ TEST_F(ReaderLoop, AFailedWriteIsNotRetried) {
     EXPECT_EQ(port.WaitingFrame(), "");
 }
 
-TEST_F(ReaderLoop, AReadErrorCountsAsSilenceAndPausesButATimeOutDoesNot) {
+// The device has gone away: the line is closed and opened again after a
+// pause, by the same reader, as often as it takes; the frame waiting meanwhile
+// goes out once the line is back.
+TEST_F(ReaderLoop, AReadErrorClosesTheLineWhichIsOpenedAgainAfterEachPause) {
     StartPort();
     ASSERT_TRUE(port.WaitForRead(1));
     port.Feed(Outcome::Silence);
     ASSERT_TRUE(port.WaitForRead(2));
     port.Write("F");
+    port.FailOpenings(2);
     port.Feed(Outcome::Error);
     ASSERT_TRUE(port.WaitForRead(3));
-    EXPECT_EQ(port.Log(), (Log{"open", "read", "read", "pause", "write:F", "read"}));
-    EXPECT_TRUE(port.IsOpen()) << "a failing read does not close the line";
+    EXPECT_EQ(port.Log(), (Log{"open", "read", "read", "close", "pause", "open", "pause", "open", "pause", "open",
+                               "write:F", "read"}));
+    EXPECT_TRUE(port.IsOpen());
+    EXPECT_TRUE(port.IsReaderRunning());
+}
+
+// The frame written just before the device went away is written again once
+// the line is back, unless a newer one waits by then.
+TEST_F(ReaderLoop, TheLastFrameBeforeALossGoesOutAgainWhenTheLineIsBack) {
+    for (const bool newer : {false, true}) {
+        SCOPED_TRACE(newer ? "a newer frame waits" : "nothing newer");
+        CByteRecorder recorder;
+        CScriptedPort scripted;
+        scripted.Configure(&recorder, 3, "");
+        scripted.Write("F");
+        ASSERT_TRUE(scripted.Start());
+        ASSERT_TRUE(scripted.WaitForRead(1));
+        scripted.HoldPauses(true);
+        scripted.Feed(Outcome::Error);
+        ASSERT_TRUE(scripted.WaitForLogSize(5));
+        if (newer) scripted.Write("G");
+        scripted.HoldPauses(false);
+        ASSERT_TRUE(scripted.WaitForRead(2));
+        EXPECT_EQ(scripted.Log(),
+                  (Log{"open", "write:F", "read", "close", "pause", "open", newer ? "write:G" : "write:F", "read"}));
+    }
+}
+
+TEST_F(ReaderLoop, ATimeOutIsSilenceAndNeitherClosesNorPauses) {
+    StartPort();
+    ASSERT_TRUE(port.WaitForRead(1));
+    port.Feed(Outcome::Silence);
+    ASSERT_TRUE(port.WaitForRead(2));
+    EXPECT_EQ(port.Log(), (Log{"open", "read", "read"}));
+    EXPECT_TRUE(port.IsOpen());
+}
+
+// The bytes that wait behind the first one of a burst come with it, in one
+// delivery; the engine's side still sees every byte in line order.
+TEST_F(ReaderLoop, TheBytesWaitingBehindTheFirstComeInTheSameDelivery) {
+    StartPort();
+    ASSERT_TRUE(port.WaitForRead(1));
+    port.FeedBytes("020A00:0C");
+    ASSERT_TRUE(port.WaitForRead(2));
+    port.FeedBytes("21\r\n");
+    ASSERT_TRUE(port.WaitForRead(3));
+    EXPECT_EQ(sink.Bytes(), "020A00:0C21\r\n");
+    EXPECT_EQ(sink.Bursts(), (std::vector<std::size_t>{9, 4}));
+    EXPECT_EQ(port.Log(), (Log{"open", "read", "read", "read"})) << "one read per burst";
+    EXPECT_EQ(port.WaitingReads(), 2);
 }
 
 TEST_F(ReaderLoop, AFrameHandedOverDuringASendGoesOutAfterIt) {

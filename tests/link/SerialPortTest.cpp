@@ -18,10 +18,10 @@
 #include <thread>
 
 #include "ByteRecorder.h"
-#include "PortsDir.h"
 #include "PtyPanelServer.h"
 #include "PtyPeer.h"
 #include "VirtualPanel.h"
+#include "common/PortsDir.h"
 #include "link/LinkErrors.h"
 #include "link/SerialPort.h"
 #include "protocol/KoralDecoder.h"
@@ -273,7 +273,9 @@ TEST_F(SerialPortTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptly
     EXPECT_LT(elapsedMs, 1000);
 }
 
-TEST_F(SerialPortTest, AfterTheDeviceGoesAwayThePortStaysOpenDeliversNothingAndDoesNotReopen) {
+// A device that has gone away is closed and looked for again, once per
+// reopening period, by the same reader and without reading a dead line.
+TEST_F(SerialPortTest, AfterTheDeviceGoesAwayThePortClosesAndLooksForItAgainQuietly) {
     CCountingSerialPort port;
     port.Configure(&sink, kPeerPort, "");
     ASSERT_TRUE(port.Open());
@@ -283,11 +285,12 @@ TEST_F(SerialPortTest, AfterTheDeviceGoesAwayThePortStaysOpenDeliversNothingAndD
     const int opensBefore = port.opens.load();
 
     peer.Hangup();
-    const int readsAtHangup = port.reads.load();
-    // Several passes of the loop over the dead line.
-    ASSERT_TRUE(WaitUntil([&] { return port.reads.load() >= readsAtHangup + 5; }));
-    EXPECT_TRUE(port.IsOpen());
-    EXPECT_EQ(port.opens.load(), opensBefore);
+    ASSERT_TRUE(WaitUntil([&] { return !port.IsOpen(); }));
+    const int readsWhenClosed = port.reads.load();
+    ASSERT_TRUE(WaitUntil([&] { return port.opens.load() >= opensBefore + 2; }, 5s)) << "it keeps looking";
+    EXPECT_FALSE(port.IsOpen());
+    EXPECT_EQ(port.reads.load(), readsWhenClosed) << "a closed line is not read";
+    EXPECT_TRUE(port.IsReaderRunning());
     EXPECT_EQ(sink.Bytes(), "ab");
 }
 
@@ -366,22 +369,60 @@ TEST_F(SerialPanelTest, ADeviceInMarkParityCannotBeOpened) {
     ::close(fd);
 }
 
-TEST_F(SerialPanelTest, AfterTheServerStopsThePortStaysOpenAndDoesNotReopen) {
+// The virtual panel stopped and started again on the same COM number (a new
+// pseudo-terminal behind it): the port finds it by itself, the request that
+// waited meanwhile goes out, and the exchange goes on.
+TEST_F(SerialPanelTest, AfterTheServerStopsThePortOpensItAgainWhenItIsBackOnTheSameNumber) {
     CCountingSerialPort port;
     port.Configure(&sink, kPanelPort, "");
     ASSERT_TRUE(port.Open());
     ASSERT_TRUE(port.Start());
     Exchange(port, REQ_PANEL_IDENT);
-    const std::size_t received = sink.Count();
     const int opensBefore = port.opens.load();
 
     server.Stop();
-    const int readsAtStop = port.reads.load();
+    ASSERT_TRUE(WaitUntil([&] { return !port.IsOpen(); }));
+    const std::size_t from = sink.Count();
     port.Write(BuildRequestFrame(REQ_CLOCK_READ, {}, {}));
-    ASSERT_TRUE(WaitUntil([&] { return port.reads.load() >= readsAtStop + 5; }));
-    EXPECT_TRUE(port.IsOpen());
-    EXPECT_EQ(port.opens.load(), opensBefore);
-    EXPECT_EQ(sink.Count(), received);
+    ASSERT_TRUE(WaitUntil([&] { return port.opens.load() >= opensBefore + 1; }));
+    EXPECT_FALSE(port.IsOpen()) << "nothing to open while the panel is away";
+
+    sim::CVirtualPanel again;
+    again.SetPacing(sim::Pacing::Baud9600);
+    sim::CPtyPanelServer back(again);
+    ASSERT_TRUE(back.Start()) << back.LastError();
+    ASSERT_TRUE(back.RegisterComPort(ports.Path(), kPanelPort)) << back.LastError();
+    ASSERT_TRUE(WaitUntil([&] { return port.IsOpen(); }));
+    ASSERT_TRUE(sink.WaitForSuffix("\r\n", from)) << "the waiting request went out when the line came back";
+    const std::string line = sink.Bytes().substr(from);
+    EXPECT_EQ(decoder.DecodeReply(line.data(), static_cast<int>(line.size()), REQ_CLOCK_READ), 1) << line;
+    Exchange(port, REQ_ASTER_MEASURE);
+    back.WithPanel([](sim::CVirtualPanel& p) {
+        EXPECT_EQ(p.RequestLog(), (std::vector<int>{REQ_CLOCK_READ, REQ_ASTER_MEASURE}));
+    });
+}
+
+// After the loss the port looks for the device its line had (the same
+// ports-folder entry), never for whatever its COM number names meanwhile (a
+// device of the fixed table once the entry is gone, say).
+TEST_F(SerialPanelTest, AReopeningLooksOnlyForTheDeviceTheLineHad) {
+    CCountingSerialPort port;
+    port.Configure(&sink, kPanelPort, "");
+    ASSERT_TRUE(port.Open());
+    ASSERT_TRUE(port.Start());
+    CPtyPeer other;
+    ASSERT_TRUE(other.IsValid());
+    CPortsDir elsewhere;  // from now on the number resolves through this folder
+    ASSERT_TRUE(elsewhere.Bind(kPanelPort, other.DevicePath()));
+
+    server.Stop();
+    ASSERT_TRUE(WaitUntil([&] { return !port.IsOpen(); }));
+    const int opensBefore = port.opens.load();
+    ASSERT_TRUE(WaitUntil([&] { return port.opens.load() >= opensBefore + 2; }));
+    EXPECT_FALSE(port.IsOpen()) << "the number names another device now";
+
+    ASSERT_TRUE(ports.Bind(kPanelPort, other.DevicePath()));  // the line's own entry is back
+    ASSERT_TRUE(WaitUntil([&] { return port.IsOpen(); }));
 }
 
 }  // namespace

@@ -321,8 +321,9 @@ TEST_F(UsbPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInOrde
         EXPECT_EQ(p.RequestLog(), std::vector<int>(std::begin(requests), std::end(requests)));
     });
     // The opening, the first read and the first write set the time limits;
-    // after that they are remembered and never set again.
-    EXPECT_EQ(d2xx.TimeoutCalls(kLocation), 3);
+    // after that only a change between the wait for a burst and the taking of
+    // its waiting bytes sets them again, never a write.
+    EXPECT_LE(d2xx.TimeoutCalls(kLocation), 3 + 2 * static_cast<int>(sink.Bursts().size()));
 }
 
 TEST_F(UsbPanelTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptlyAndDropsTheLines) {
@@ -341,28 +342,30 @@ TEST_F(UsbPanelTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptlyAn
     EXPECT_EQ(d2xx.Line(kLocation).rts, 0);
 }
 
-TEST_F(UsbPanelTest, AfterThePanelIsUnpluggedThePortStaysOpenDeliversNothingAndDoesNotReopen) {
+// Unplugged and plugged in again (at a new place on the bus): the port
+// closes the lost device, looks for the panel again by itself and carries on
+// with the request that waited meanwhile.
+TEST_F(UsbPanelTest, AfterThePanelIsUnpluggedThePortFindsItAgainWhenItIsBack) {
     CCountingUsbPort port;
     StartAndWaitOpen(port, "");
     Exchange(port, REQ_PANEL_IDENT);
-    const std::size_t received = sink.Count();
-    const int opens = port.opens.load();
 
     d2xx.Remove(kLocation);
+    ASSERT_TRUE(WaitUntil([&] { return !port.IsOpen(); }));
+    const std::size_t from = sink.Count();
     port.Write(BuildRequestFrame(REQ_CLOCK_READ, {}, {}));
-    long reads = d2xx.ReadCalls(kLocation);
-    ASSERT_TRUE(WaitUntil([&] { return d2xx.ReadCalls(kLocation) >= reads + 3; }));
-    EXPECT_TRUE(port.IsOpen());
+    const int opens = port.opens.load();
+    ASSERT_TRUE(WaitUntil([&] { return port.opens.load() >= opens + 1; }));
+    EXPECT_FALSE(port.IsOpen()) << "no panel to open while it is away";
 
-    // Plugged in again (at a new place on the bus): the port does not look.
     CPanelUsbStream replugged;
     ASSERT_TRUE(d2xx.Add(kPanel, "KP1", kLocation + 1, &replugged));
-    reads = d2xx.ReadCalls(kLocation);
-    ASSERT_TRUE(WaitUntil([&] { return d2xx.ReadCalls(kLocation) >= reads + 3; }));
-    EXPECT_EQ(d2xx.OpenCount(kLocation + 1), 0);
-    EXPECT_EQ(port.opens.load(), opens);
-    EXPECT_EQ(sink.Count(), received);
-    EXPECT_TRUE(port.IsOpen());
+    ASSERT_TRUE(WaitUntil([&] { return port.IsOpen(); }));
+    EXPECT_EQ(d2xx.OpenCount(kLocation + 1), 1);
+    ASSERT_TRUE(sink.WaitForSuffix("\r\n", from)) << "the waiting request went out when the panel came back";
+    const std::string line = sink.Bytes().substr(from);
+    EXPECT_EQ(decoder.DecodeReply(line.data(), static_cast<int>(line.size()), REQ_CLOCK_READ), 1) << line;
+    port.Configure(&sink, 4, "");  // lets the device go before the test library drops it
     d2xx.Remove(kLocation + 1);
 }
 
