@@ -1,0 +1,136 @@
+#include "trend/Decimation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace koral {
+namespace {
+
+constexpr double kBreak = std::numeric_limits<double>::quiet_NaN();
+
+// [first, last) of the records from `from` to `to`, widened by one record
+// on each side.
+std::pair<std::size_t, std::size_t> VisibleIndexes(const std::vector<std::int64_t>& times, double from, double to,
+                                                   bool widen) {
+    auto lo = std::lower_bound(times.begin(), times.end(), from,
+                               [](std::int64_t t, double v) { return static_cast<double>(t) < v; });
+    auto hi = std::upper_bound(times.begin(), times.end(), to,
+                               [](double v, std::int64_t t) { return v < static_cast<double>(t); });
+    if (widen) {
+        if (lo != times.begin()) --lo;
+        if (hi != times.end()) ++hi;
+    }
+    return {static_cast<std::size_t>(lo - times.begin()), static_cast<std::size_t>(hi - times.begin())};
+}
+
+void Push(std::vector<ChartPoint>& out, double time, double value) {
+    // One break is enough between two stretches of line.
+    if (std::isnan(value) && (out.empty() || std::isnan(out.back().value))) return;
+    out.push_back({time, value});
+}
+
+// One column's record indexes in record order: first, lowest, highest, last
+// value, and where breaks fall among them.
+struct Column {
+    std::size_t first = 0, last = 0, low = 0, high = 0;
+    bool any = false;
+    bool gapBefore = false, gapInside = false, gapAfter = false;
+    std::size_t firstGap = 0;  // with gapBefore
+};
+
+void Emit(std::vector<ChartPoint>& out, const Column& c, const std::vector<std::int64_t>& times,
+          const std::vector<float>& values) {
+    if (!c.any) {
+        if (c.gapBefore) Push(out, static_cast<double>(times[c.firstGap]), kBreak);
+        return;
+    }
+    if (c.gapBefore) Push(out, static_cast<double>(times[c.first]), kBreak);
+    std::size_t order[4] = {c.first, std::min(c.low, c.high), std::max(c.low, c.high), c.last};
+    std::size_t previous = std::numeric_limits<std::size_t>::max();
+    for (std::size_t i = 0; i < 4; ++i) {
+        if (order[i] == previous) continue;
+        // A gap inside the column breaks the line before its last value.
+        if (i == 3 && c.gapInside) Push(out, static_cast<double>(times[order[i]]), kBreak);
+        Push(out, static_cast<double>(times[order[i]]), values[order[i]]);
+        previous = order[i];
+    }
+    if (c.gapAfter) Push(out, static_cast<double>(times[c.last]), kBreak);
+}
+
+}  // namespace
+
+std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
+                                       double from, double to, int columns) {
+    std::vector<ChartPoint> out;
+    if (times.empty() || values.size() != times.size() || !(to > from)) return out;
+    const auto [first, last] = VisibleIndexes(times, from, to, true);
+    if (first >= last) return out;
+    columns = std::max(columns, 1);
+    if (last - first <= static_cast<std::size_t>(columns) * 2) {
+        for (std::size_t i = first; i < last; ++i) Push(out, static_cast<double>(times[i]), values[i]);
+        return out;
+    }
+    const double scale = columns / (to - from);
+    Column current;
+    long currentIndex = std::numeric_limits<long>::min();
+    for (std::size_t i = first; i < last; ++i) {
+        const double t = static_cast<double>(times[i]);
+        const long column = static_cast<long>(std::floor((t - from) * scale));
+        if (column != currentIndex) {
+            Emit(out, current, times, values);
+            current = Column{};
+            currentIndex = column;
+        }
+        const float v = values[i];
+        if (std::isnan(v)) {
+            if (current.any) {
+                current.gapAfter = true;
+            } else if (!current.gapBefore) {
+                current.gapBefore = true;
+                current.firstGap = i;
+            }
+            continue;
+        }
+        if (!current.any) {
+            current.first = current.last = current.low = current.high = i;
+            current.any = true;
+            continue;
+        }
+        if (current.gapAfter) {
+            current.gapInside = true;
+            current.gapAfter = false;
+        }
+        current.last = i;
+        if (v < values[current.low]) current.low = i;
+        if (v > values[current.high]) current.high = i;
+    }
+    Emit(out, current, times, values);
+    while (!out.empty() && std::isnan(out.back().value)) out.pop_back();
+    return out;
+}
+
+SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const std::vector<float>& values,
+                                   double from, double to, double limit) {
+    SeriesStatistics s;
+    if (values.size() != times.size()) return s;
+    const auto [first, last] = VisibleIndexes(times, from, to, false);
+    double sum = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const float v = values[i];
+        if (std::isnan(v)) continue;
+        if (s.count == 0 || v < s.minimum) s.minimum = v;
+        if (s.count == 0 || v > s.maximum) s.maximum = v;
+        sum += v;
+        ++s.count;
+        if (i + 1 < last) {
+            const double span = static_cast<double>(times[i + 1] - times[i]);
+            if (v > limit) s.secondsAbove += span;
+            if (v < limit) s.secondsBelow += span;
+        }
+    }
+    if (s.count > 0) s.mean = sum / static_cast<double>(s.count);
+    return s;
+}
+
+}  // namespace koral

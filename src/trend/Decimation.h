@@ -1,0 +1,37 @@
+// What the chart draws of a series over a visible time range: at most a few
+// points per pixel column, so a year of records draws as fast as a day.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace koral {
+
+struct ChartPoint {
+    double time = 0;   // calendar seconds
+    double value = 0;  // NaN: the line breaks here (a gap)
+};
+
+// The points of `values` (by `times`, ascending) between `from` and `to`,
+// plus the nearest record on either side so the line reaches the edges.
+// When there are more records than two per column, each of `columns` equal
+// slices of the range gives its first, lowest, highest and last value in
+// record order, so every column keeps its minimum and maximum; a NaN value
+// (a gap) gives a break point where it stood among them. Otherwise every
+// record is returned, NaNs as breaks.
+std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
+                                       double from, double to, int columns);
+
+// The statistics of a series over a visible range.
+struct SeriesStatistics {
+    std::size_t count = 0;  // records with a value
+    double minimum = 0, maximum = 0, mean = 0;
+    // Time spent above and below the limit: each record with a value counts
+    // until the next record, when that one is in range too.
+    double secondsAbove = 0, secondsBelow = 0;
+};
+
+SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const std::vector<float>& values,
+                                   double from, double to, double limit);
+
+}  // namespace koral

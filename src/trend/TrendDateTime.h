@@ -1,0 +1,26 @@
+// Reading back the date and time the program writes into its text files: the
+// short date and time of the writer's locale ("14.12.2026 07:20:54" in
+// Polish, "12/14/26 07:20:54" in the C locale, "12/14/2026 07:20:54 AM" in
+// American English, "2026-12-14 07:20:54" in ISO form).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+namespace koral {
+
+// Which of the first two numbers of a date is the day when the year is last.
+enum class DateOrder { DayFirst, MonthFirst };
+
+// The order of the short date of the C locale in force, found by formatting a
+// known date; the reader prefers it when a date such as 03/04/2026 fits both.
+DateOrder LocaleDateOrder();
+
+// Calendar seconds (see CalendarSeconds) of a date-time text, or nothing
+// when it is not one. A date whose first number is above 12 is read day
+// first whatever `preferred` says; a two-digit year is 2000..2069 or
+// 1970..1999.
+std::optional<std::int64_t> ParseRecordDateTime(std::string_view text, DateOrder preferred);
+
+}  // namespace koral

@@ -1,0 +1,90 @@
+#include "trend/TrendTable.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace koral {
+namespace {
+
+constexpr std::int64_t kDay = 86400;
+
+bool IsLeap(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysIn(int year, int month) {
+    static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return month == 2 && IsLeap(year) ? 29 : kDays[month - 1];
+}
+
+// Days from 1970-01-01 of a date of the Gregorian calendar.
+std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const std::int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = static_cast<unsigned>(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+}  // namespace
+
+std::int64_t CalendarSeconds(int year, int month, int day, int hour, int minute, int second) {
+    return DaysFromCivil(year, static_cast<unsigned>(month), static_cast<unsigned>(day)) * kDay + hour * 3600 +
+           minute * 60 + second;
+}
+
+CalendarFields CalendarFieldsOf(std::int64_t seconds) {
+    std::int64_t days = seconds / kDay;
+    std::int64_t rest = seconds % kDay;
+    if (rest < 0) {
+        rest += kDay;
+        --days;
+    }
+    // The inverse of DaysFromCivil.
+    const std::int64_t z = days + 719468;
+    const std::int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = static_cast<unsigned>(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    CalendarFields f;
+    f.day = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+    f.month = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+    f.year = static_cast<int>(static_cast<std::int64_t>(yoe) + era * 400 + (f.month <= 2));
+    f.hour = static_cast<int>(rest / 3600);
+    f.minute = static_cast<int>(rest / 60 % 60);
+    f.second = static_cast<int>(rest % 60);
+    return f;
+}
+
+bool IsValidCalendarTime(int year, int month, int day, int hour, int minute, int second) {
+    return year >= 1900 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 && day <= DaysIn(year, month) &&
+           hour >= 0 && hour <= 23 && minute >= 0 && minute <= 59 && second >= 0 && second <= 59;
+}
+
+TrendValues NoValues() {
+    TrendValues values;
+    values.fill(std::numeric_limits<float>::quiet_NaN());
+    return values;
+}
+
+void CTrendTable::Append(std::int64_t time, const TrendValues& values) {
+    // Where the record belongs: after every record of the same time or older.
+    const auto at = m_times.empty() || time >= m_times.back() ? m_times.end()
+                                                              : std::upper_bound(m_times.begin(), m_times.end(), time);
+    const auto index = at - m_times.begin();
+    m_times.insert(at, time);
+    for (std::size_t q = 0; q < values.size(); ++q) {
+        m_values[q].insert(m_values[q].begin() + index, values[q]);
+        if (!std::isnan(values[q])) m_present[q] = true;
+    }
+}
+
+void CTrendTable::Clear() {
+    m_times.clear();
+    for (auto& column : m_values) column.clear();
+    m_present.fill(false);
+    m_derived.fill(false);
+}
+
+}  // namespace koral

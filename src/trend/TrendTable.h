@@ -1,0 +1,63 @@
+// The measurements of one chart file as columns: one time per record and,
+// per quantity, one value per record (NaN where the record has none, so the
+// chart shows a gap there).
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "display/Quantity.h"
+
+namespace koral {
+
+// A record's local date and time as seconds counted from 1970-01-01 00:00:00
+// on the calendar alone, with no time zone: the fields a file holds map to
+// one number and back, and a daylight-saving change cannot move a record.
+std::int64_t CalendarSeconds(int year, int month, int day, int hour, int minute, int second);
+
+struct CalendarFields {
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+};
+CalendarFields CalendarFieldsOf(std::int64_t calendarSeconds);
+
+// A real date and time of the calendar (the year 1900..9999).
+bool IsValidCalendarTime(int year, int month, int day, int hour, int minute, int second);
+
+using TrendValues = std::array<float, kQuantityCount>;
+
+// A record with no value at all.
+TrendValues NoValues();
+
+class CTrendTable {
+public:
+    // Records are kept in time order; one that is older than the last moves
+    // to its place (a file appended after a clock change stays readable).
+    void Append(std::int64_t time, const TrendValues& values);
+    // Marks a quantity as one the file holds, even before its first value.
+    void MarkPresent(Quantity q) { m_present[static_cast<std::size_t>(IndexOf(q))] = true; }
+
+    std::size_t Size() const { return m_times.size(); }
+    bool Empty() const { return m_times.empty(); }
+    const std::vector<std::int64_t>& Times() const { return m_times; }
+    const std::vector<float>& Values(Quantity q) const { return m_values[static_cast<std::size_t>(IndexOf(q))]; }
+    std::vector<float>& MutableValues(Quantity q) { return m_values[static_cast<std::size_t>(IndexOf(q))]; }
+    bool Present(Quantity q) const { return m_present[static_cast<std::size_t>(IndexOf(q))]; }
+    // Computed from temperature and humidity rather than read from the file.
+    bool Derived(Quantity q) const { return m_derived[static_cast<std::size_t>(IndexOf(q))]; }
+    void MarkDerived(Quantity q) {
+        MarkPresent(q);
+        m_derived[static_cast<std::size_t>(IndexOf(q))] = true;
+    }
+
+    void Clear();
+
+private:
+    std::vector<std::int64_t> m_times;
+    std::array<std::vector<float>, kQuantityCount> m_values;
+    std::array<bool, kQuantityCount> m_present{};
+    std::array<bool, kQuantityCount> m_derived{};
+};
+
+}  // namespace koral

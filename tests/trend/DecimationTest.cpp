@@ -1,0 +1,97 @@
+// The decimation keeps every pixel column's lowest and highest value and the
+// gaps; the statistics of a visible range.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "trend/Decimation.h"
+
+namespace koral {
+namespace {
+
+bool Contains(const std::vector<ChartPoint>& points, double time, float value) {
+    return std::any_of(points.begin(), points.end(),
+                       [&](const ChartPoint& p) { return p.time == time && p.value == static_cast<double>(value); });
+}
+
+TEST(Decimation, KeepsEveryColumnsMinimumAndMaximum) {
+    std::mt19937 random(7);
+    std::uniform_real_distribution<float> value(-20.0f, 40.0f);
+    std::vector<std::int64_t> times;
+    std::vector<float> values;
+    for (std::int64_t t = 0; t < 100000; t += 3) {
+        times.push_back(t);
+        values.push_back(random() % 97 == 0 ? NAN : value(random));
+    }
+    for (const auto& [from, to, columns] :
+         {std::tuple{0.0, 100000.0, 800}, std::tuple{1234.5, 5678.9, 333}, std::tuple{50000.0, 50300.0, 640}}) {
+        const std::vector<ChartPoint> points = DecimateMinMax(times, values, from, to, columns);
+        EXPECT_LE(points.size(), static_cast<std::size_t>(columns) * 6 + 4);
+        EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
+                                   [](const ChartPoint& a, const ChartPoint& b) { return a.time < b.time; }));
+        // Every column's lowest and highest value is among the points.
+        for (int c = 0; c < columns; ++c) {
+            float low = INFINITY, high = -INFINITY;
+            double lowTime = 0, highTime = 0;
+            for (std::size_t i = 0; i < times.size(); ++i) {
+                const double t = static_cast<double>(times[i]);
+                if (std::floor((t - from) / (to - from) * columns) != c || std::isnan(values[i])) continue;
+                if (values[i] < low) low = values[i], lowTime = t;
+                if (values[i] > high) high = values[i], highTime = t;
+            }
+            if (std::isinf(low)) continue;
+            ASSERT_TRUE(Contains(points, lowTime, low)) << "column " << c;
+            ASSERT_TRUE(Contains(points, highTime, high)) << "column " << c;
+        }
+    }
+}
+
+TEST(Decimation, FewRecordsComeOutWholeWithTheirGapsAndNeighbours) {
+    const std::vector<std::int64_t> times = {0, 10, 20, 30, 40, 50};
+    const std::vector<float> values = {1, 2, NAN, NAN, 5, 6};
+    const std::vector<ChartPoint> points = DecimateMinMax(times, values, 12, 45, 100);
+    // 10 (the neighbour before), one break for 20 and 30, 40, 50 (after).
+    ASSERT_EQ(points.size(), 4u);
+    EXPECT_EQ(points[0].time, 10);
+    EXPECT_TRUE(std::isnan(points[1].value));
+    EXPECT_EQ(points[2].time, 40);
+    EXPECT_EQ(points[3].time, 50);
+    EXPECT_TRUE(DecimateMinMax(times, values, 45, 12, 100).empty());
+    EXPECT_TRUE(DecimateMinMax({}, {}, 0, 10, 100).empty());
+}
+
+TEST(Decimation, AGapWiderThanAColumnBreaksTheLine) {
+    std::vector<std::int64_t> times;
+    std::vector<float> values;
+    for (std::int64_t t = 0; t < 10000; ++t) {
+        times.push_back(t);
+        values.push_back(t >= 4000 && t < 6000 ? NAN : 1.0f);
+    }
+    const std::vector<ChartPoint> points = DecimateMinMax(times, values, 0, 10000, 100);
+    const auto breaks =
+        std::count_if(points.begin(), points.end(), [](const ChartPoint& p) { return std::isnan(p.value); });
+    EXPECT_EQ(breaks, 1);
+    for (const ChartPoint& p : points) {
+        if (!std::isnan(p.value)) {
+            EXPECT_TRUE(p.time < 4000 || p.time >= 6000);
+        }
+    }
+}
+
+TEST(VisibleStatistics, GivesMinimumMaximumMeanAndTheTimeAboveAndBelowTheLimit) {
+    const std::vector<std::int64_t> times = {0, 60, 120, 180, 240, 300};
+    const std::vector<float> values = {10, 30, NAN, 20, 40, 99};
+    const SeriesStatistics s = VisibleStatistics(times, values, 0, 240, 25);
+    EXPECT_EQ(s.count, 4u);
+    EXPECT_EQ(s.minimum, 10);
+    EXPECT_EQ(s.maximum, 40);
+    EXPECT_DOUBLE_EQ(s.mean, 25);
+    EXPECT_EQ(s.secondsAbove, 60);   // 30 from 60 to 120; 40 is the last record in range
+    EXPECT_EQ(s.secondsBelow, 120);  // 10 from 0 to 60, 20 from 180 to 240
+    EXPECT_EQ(VisibleStatistics(times, values, 500, 600, 0).count, 0u);
+}
+
+}  // namespace
+}  // namespace koral
