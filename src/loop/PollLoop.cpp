@@ -50,8 +50,9 @@ void CPollLoop::Post(Task task) {
 }
 
 int CPollLoop::Run() {
-    m_quit = false;
+    // A Quit that came before Run (a command that failed while starting) ends it at once.
     while (!m_quit) RunOnce(-1);
+    m_quit = false;
     return m_exitCode;
 }
 

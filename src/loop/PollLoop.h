@@ -46,7 +46,7 @@ public:
     // From any thread: `task` runs on the loop's thread, in posting order.
     void Post(Task task);
 
-    // Runs until Quit; returns the code given to Quit.
+    // Runs until Quit (at once when Quit came before); returns the code given to Quit.
     int Run();
     // Ends Run after the handler that calls it returns.
     void Quit(int code);

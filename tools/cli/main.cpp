@@ -10,6 +10,7 @@
 #include "CliApp.h"
 #include "CliOptions.h"
 #include "MqttClient.h"
+#include "trace/WireTrace.h"
 
 int main(int argc, char** argv) {
     using namespace koral::cli;
@@ -38,6 +39,8 @@ int main(int argc, char** argv) {
     // A broker that closes the connection must not end the program.
     signal(SIGPIPE, SIG_IGN);
 
+    // KORAL_TRACE=FILE or - : the wire trace, as for the program.
+    koral::StartTraceFromEnvironment();
     CCliApp app(options, argc > 0 ? argv[0] : "koral-cli");
     return app.Run();
 }

@@ -1,0 +1,311 @@
+// koral-cli publishing to a real mosquitto broker started on 127.0.0.1 at a
+// free port: the retained values, the JSON state, the discovery configs (and
+// again when Home Assistant announces itself), the last will when koral-cli
+// is killed, the reconnection after the broker restarts, and the exit code
+// of a broker that cannot be reached.
+#include <gtest/gtest.h>
+
+#include <mosquitto.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <condition_variable>
+#include <filesystem>
+#include <map>
+#include <mutex>
+
+#include "CliRun.h"
+#include "common/TempFolder.h"
+
+namespace koral::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+int FreeTcpPort() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(fd);
+    return port;
+}
+
+// A mosquitto broker of the test's own, listening on 127.0.0.1 only.
+class CBroker {
+public:
+    CBroker(const TempFolder& folder, int port) : m_port(port), m_config(folder.File("mosquitto.conf")) {
+        WriteFile(m_config,
+                  "listener " + std::to_string(port) + " 127.0.0.1\nallow_anonymous true\npersistence false\n");
+    }
+    bool Start() {
+        m_program = std::make_unique<CChildProgram>();
+        if (!m_program->Launch(KORAL_MOSQUITTO, {"-c", m_config, "-v"})) return false;
+        return m_program->ReadUntil(
+            [](const std::string& out, const std::string& err) {
+                return (out + err).find(" running") != std::string::npos;
+            },
+            20s);
+    }
+    void Stop() {
+        m_program->Kill(SIGTERM);
+        m_program->WaitExit();
+    }
+    int Port() const { return m_port; }
+
+private:
+    int m_port;
+    std::string m_config;
+    std::unique_ptr<CChildProgram> m_program;
+};
+
+// A subscriber that keeps the last message of each topic.
+class CSubscriber {
+public:
+    struct Message {
+        std::string payload;
+        bool retained = false;
+        int count = 0;
+    };
+
+    explicit CSubscriber(int port) {
+        mosquitto_lib_init();
+        m_mosq = mosquitto_new(nullptr, true, this);
+        mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* self, const mosquitto_message* m) {
+            auto* s = static_cast<CSubscriber*>(self);
+            std::lock_guard<std::mutex> lock(s->m_lock);
+            Message& kept = s->m_messages[m->topic];
+            kept.payload.assign(static_cast<const char*>(m->payload), static_cast<std::size_t>(m->payloadlen));
+            kept.retained = m->retain;
+            ++kept.count;
+            s->m_changed.notify_all();
+        });
+        mosquitto_connect_callback_set(m_mosq, [](mosquitto* mosq, void*, int rc) {
+            if (rc == 0) {
+                mosquitto_subscribe(mosq, nullptr, "koral/#", 1);
+                mosquitto_subscribe(mosq, nullptr, "homeassistant/#", 1);
+            }
+        });
+        m_connected = mosquitto_connect(m_mosq, "127.0.0.1", port, 30) == MOSQ_ERR_SUCCESS &&
+                      mosquitto_loop_start(m_mosq) == MOSQ_ERR_SUCCESS;
+    }
+    ~CSubscriber() {
+        mosquitto_disconnect(m_mosq);
+        mosquitto_loop_stop(m_mosq, false);
+        mosquitto_destroy(m_mosq);
+    }
+    bool Connected() const { return m_connected; }
+
+    // Waits (bounded) until `topic` holds a message for which `ok` holds.
+    std::optional<Message> WaitFor(const std::string& topic, const std::function<bool(const Message&)>& ok,
+                                   std::chrono::seconds limit = 60s) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        const bool found = m_changed.wait_for(lock, limit, [&] {
+            const auto it = m_messages.find(topic);
+            return it != m_messages.end() && ok(it->second);
+        });
+        if (!found) return std::nullopt;
+        return m_messages[topic];
+    }
+    std::optional<Message> WaitFor(const std::string& topic, std::chrono::seconds limit = 60s) {
+        return WaitFor(
+            topic, [](const Message&) { return true; }, limit);
+    }
+    std::map<std::string, Message> Messages() {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_messages;
+    }
+    void Forget(const std::string& topicPrefix) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (auto it = m_messages.begin(); it != m_messages.end();) {
+            it = it->first.rfind(topicPrefix, 0) == 0 ? m_messages.erase(it) : std::next(it);
+        }
+    }
+    void Publish(const std::string& topic, const std::string& payload) {
+        mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
+    }
+
+private:
+    mosquitto* m_mosq = nullptr;
+    bool m_connected = false;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::map<std::string, Message> m_messages;
+};
+
+class CliMqtt : public testing::Test {
+protected:
+    void SetUp() override {
+        if (std::string(KORAL_MOSQUITTO).empty() || ::access(KORAL_MOSQUITTO, X_OK) != 0) {
+            GTEST_SKIP() << "the mosquitto broker is not installed (Debian package mosquitto)";
+        }
+        broker = std::make_unique<CBroker>(folder, FreeTcpPort());
+        ASSERT_TRUE(broker->Start());
+    }
+    std::string Url() const { return "mqtt://127.0.0.1:" + std::to_string(broker->Port()); }
+
+    CPortsDir ports;
+    TempFolder folder;
+    std::unique_ptr<CBroker> broker;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
+    CSimRun sim;
+    ASSERT_TRUE(sim.Start(ports, 3, {"--instant", "--temp1", "21.37", "--rh", "45.26", "--pressure", "1002.35"}));
+    CSubscriber subscriber(broker->Port());
+    ASSERT_TRUE(subscriber.Connected());
+    CChildProgram cli;
+    ASSERT_TRUE(cli.Launch(kCliProgram, {"record", "--port", "COM3", "--mqtt", Url()}));
+
+    const auto state = subscriber.WaitFor("koral/4321/state");
+    ASSERT_TRUE(state) << cli.errors;
+    EXPECT_EQ(state->payload,
+              R"({"temperature1":21.37,"humidity":45.3,"pressure":1002.4,"dew_point":9.1,"vapour":11250})");
+    EXPECT_FALSE(state->retained);
+
+    const auto temperature = subscriber.WaitFor("koral/4321/temperature1");
+    ASSERT_TRUE(temperature);
+    EXPECT_EQ(temperature->payload, "21.37");
+    ASSERT_TRUE(subscriber.WaitFor("koral/4321/status", [](const auto& m) { return m.payload == "online"; }));
+
+    // A subscriber that comes later gets the retained status, values and configs.
+    CSubscriber late(broker->Port());
+    const auto status = late.WaitFor("koral/4321/status");
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(status->retained);
+    EXPECT_EQ(status->payload, "online");
+    const auto retained = late.WaitFor("koral/4321/pressure");
+    ASSERT_TRUE(retained);
+    EXPECT_TRUE(retained->retained);
+    EXPECT_EQ(retained->payload, "1002.4");
+
+    struct Entity {
+        std::string key, deviceClass, unit;
+    };
+    for (const Entity& e : std::vector<Entity>{{"temperature1", "temperature", "°C"},
+                                               {"humidity", "humidity", "%"},
+                                               {"pressure", "atmospheric_pressure", "hPa"},
+                                               {"dew_point", "temperature", "°C"},
+                                               {"vapour", "", "ppm"}}) {
+        const auto config = late.WaitFor("homeassistant/sensor/koral_4321_" + e.key + "/config");
+        ASSERT_TRUE(config) << e.key;
+        const std::string& c = config->payload;
+        EXPECT_TRUE(config->retained);
+        EXPECT_TRUE(Has(c, "\"unique_id\":\"koral_4321_" + e.key + "\"")) << c;
+        EXPECT_TRUE(Has(c, "\"state_topic\":\"koral/4321/state\"")) << c;
+        EXPECT_TRUE(Has(c, "\"value_template\":\"{{ value_json." + e.key + " }}\"")) << c;
+        EXPECT_EQ(Has(c, "\"device_class\":\"" + e.deviceClass + "\""), !e.deviceClass.empty()) << c;
+        EXPECT_TRUE(Has(c, "\"state_class\":\"measurement\"")) << c;
+        EXPECT_TRUE(Has(c, "\"unit_of_measurement\":\"" + e.unit + "\"")) << c;
+        EXPECT_TRUE(Has(c, "\"availability_topic\":\"koral/4321/status\"")) << c;
+        EXPECT_TRUE(Has(c, "\"expire_after\":")) << c;
+        EXPECT_TRUE(Has(c, "\"device\":{\"identifiers\":[\"koral_4321\"]")) << c;
+        EXPECT_TRUE(Has(c, "\"serial_number\":\"4321\",\"sw_version\":\"2.18\"")) << c;
+        EXPECT_TRUE(Has(c, "\"origin\":{\"name\":\"koral-cli\"")) << c;
+    }
+    EXPECT_EQ(late.Messages().count("homeassistant/sensor/koral_4321_temperature2/config"), 0u)
+        << "no entity for a quantity the panel does not have";
+
+    // Home Assistant starting again asks for the configs anew.
+    subscriber.Forget("homeassistant/sensor/");
+    subscriber.Publish("homeassistant/status", "online");
+    EXPECT_TRUE(subscriber.WaitFor("homeassistant/sensor/koral_4321_humidity/config", 30s));
+
+    // Killed without a word: the broker publishes the last will.
+    ASSERT_TRUE(cli.Kill(SIGKILL));
+    cli.WaitExit();
+    ASSERT_TRUE(subscriber.WaitFor("koral/4321/status", [](const auto& m) { return m.payload == "offline"; }));
+    CSubscriber afterwards(broker->Port());
+    const auto will = afterwards.WaitFor("koral/4321/status");
+    ASSERT_TRUE(will);
+    EXPECT_TRUE(will->retained) << "the will is kept for those who come later";
+    EXPECT_EQ(will->payload, "offline");
+}
+
+TEST_F(CliMqtt, ReconnectsAfterTheBrokerRestartsAndSaysOfflineOnStop) {
+    CSimRun sim;
+    ASSERT_TRUE(sim.Start(ports, 4, {"--instant"}));
+    CChildProgram cli;
+    ASSERT_TRUE(cli.Launch(kCliProgram, {"record", "--port", "COM4", "--mqtt", Url()}));
+    {
+        CSubscriber subscriber(broker->Port());
+        ASSERT_TRUE(subscriber.WaitFor("koral/4321/state")) << cli.errors;
+    }
+    broker->Stop();
+    ASSERT_TRUE(cli.ReadUntilErr("connection lost", 30s)) << cli.errors;
+    ASSERT_TRUE(broker->Start());
+
+    CSubscriber subscriber(broker->Port());
+    ASSERT_TRUE(subscriber.Connected());
+    const auto state = subscriber.WaitFor("koral/4321/state", 60s);
+    ASSERT_TRUE(state) << cli.errors;
+    EXPECT_TRUE(subscriber.WaitFor("homeassistant/sensor/koral_4321_temperature1/config"))
+        << "a new broker is told the configs again";
+
+    // A clean stop says "offline" itself.
+    ASSERT_TRUE(cli.Kill(SIGTERM));
+    EXPECT_EQ(cli.WaitExit(), 0) << cli.errors;
+    EXPECT_TRUE(subscriber.WaitFor("koral/4321/status", [](const auto& m) { return m.payload == "offline"; }));
+}
+
+TEST_F(CliMqtt, ABrokerThatCannotBeReachedEndsTheRecordingWithItsCode) {
+    CSimRun sim;
+    ASSERT_TRUE(sim.Start(ports, 5, {"--instant"}));
+    CChildProgram cli;
+    const std::string nowhere = "mqtt://127.0.0.1:" + std::to_string(FreeTcpPort());
+    EXPECT_EQ(RunCli(cli, {"record", "--port", "COM5", "--mqtt", nowhere, "--timeout", "3"}), 6);
+    EXPECT_TRUE(Has(cli.errors, "MQTT broker unreachable")) << cli.errors;
+}
+
+TEST_F(CliMqtt, ThePasswordComesFromTheEnvironmentAndIsNeverShown) {
+    const std::string config = folder.File("secure.conf");
+    const std::string passwords = folder.File("passwords");
+    // The broker's password file holds hashes, made by mosquitto_passwd.
+    const std::string passwd = std::string(KORAL_MOSQUITTO_PASSWD);
+    if (passwd.empty() || ::access(passwd.c_str(), X_OK) != 0) GTEST_SKIP() << "mosquitto_passwd is not installed";
+    CChildProgram hash;
+    ASSERT_TRUE(hash.Launch(passwd, {"-b", "-c", passwords, "koral", "s3cret-word"}));
+    ASSERT_EQ(hash.WaitExit(), 0) << hash.errors;
+    // A broker started as root reads its files as the user "mosquitto".
+    std::filesystem::permissions(folder.Path(),
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+    std::filesystem::permissions(passwords, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+    const int port = FreeTcpPort();
+    WriteFile(config, "listener " + std::to_string(port) + " 127.0.0.1\nallow_anonymous false\npassword_file " +
+                          passwords + "\n");
+    CChildProgram secure;
+    ASSERT_TRUE(secure.Launch(KORAL_MOSQUITTO, {"-c", config, "-v"}));
+    ASSERT_TRUE(
+        secure.ReadUntil([](const std::string& o, const std::string& e) { return Has(o + e, " running"); }, 20s))
+        << secure.output << secure.errors;
+
+    CSimRun sim;
+    ASSERT_TRUE(sim.Start(ports, 6, {"--instant"}));
+    const std::string url = "mqtt://koral@127.0.0.1:" + std::to_string(port);
+    CChildProgram wrong;
+    EXPECT_EQ(RunCli(wrong, {"record", "--port", "COM6", "--mqtt", url, "--timeout", "10"},
+                     {"KORAL_MQTT_PASSWORD=wrong-word"}),
+              6);
+    EXPECT_TRUE(Has(wrong.errors, "refused")) << wrong.errors;
+    EXPECT_FALSE(Has(wrong.errors + wrong.output, "wrong-word"));
+
+    CChildProgram right;
+    ASSERT_TRUE(
+        right.Launch(kCliProgram, {"record", "--port", "COM6", "--mqtt", url}, {"KORAL_MQTT_PASSWORD=s3cret-word"}));
+    ASSERT_TRUE(right.ReadUntilErr("MQTT: connected", 60s)) << right.errors;
+    right.Kill(SIGTERM);
+    EXPECT_EQ(right.WaitExit(), 0);
+    EXPECT_FALSE(Has(right.errors + right.output, "s3cret-word"));
+}
+
+}  // namespace
+}  // namespace koral::test
