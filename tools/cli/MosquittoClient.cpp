@@ -3,6 +3,7 @@
 #include <mosquitto.h>
 
 #include <mutex>
+#include <thread>
 
 #include "MqttClient.h"
 
@@ -54,14 +55,13 @@ public:
             Disconnect();
             return false;
         }
-        // A broker that does not answer yet is tried again by the loop thread.
-        mosquitto_connect_async(m_mosq, s.host.c_str(), s.port, s.keepAliveSeconds);
-        rc = mosquitto_loop_start(m_mosq);
-        if (rc != MOSQ_ERR_SUCCESS) {
-            error = mosquitto_strerror(rc);
-            Disconnect();
-            return false;
-        }
+        // Looking the broker's name up may take seconds: done on a thread of
+        // its own, which then starts the network loop. A broker that does
+        // not answer yet is tried again by that loop.
+        m_starter = std::thread([mosq = m_mosq, host = s.host, port = s.port, keepAlive = s.keepAliveSeconds] {
+            mosquitto_connect_async(mosq, host.c_str(), port, keepAlive);
+            mosquitto_loop_start(mosq);
+        });
         return true;
     }
 
@@ -76,6 +76,7 @@ public:
     }
 
     void Disconnect() override {
+        if (m_starter.joinable()) m_starter.join();
         if (m_mosq == nullptr) return;
         mosquitto_disconnect(m_mosq);
         mosquitto_loop_stop(m_mosq, false);
@@ -85,6 +86,7 @@ public:
 
 private:
     mosquitto* m_mosq = nullptr;
+    std::thread m_starter;
 };
 
 }  // namespace
