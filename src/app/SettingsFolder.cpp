@@ -48,6 +48,16 @@ std::string ChooseSettingsFolder(const SettingsFolderFacts& facts) {
     return facts.programFolder;
 }
 
+std::string ThisProgramFolder() {
+    std::vector<char> path(4096);
+    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    if (length <= 0) return ".";
+    const std::string exe(path.data(), static_cast<size_t>(length));
+    const size_t slash = exe.rfind('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? std::string("/") : exe.substr(0, slash);
+}
+
 SettingsFolderFacts GatherSettingsFolderFacts(const std::string& programFolder) {
     SettingsFolderFacts facts;
     facts.programFolder = programFolder;

@@ -24,6 +24,9 @@ struct SettingsFolderFacts {
 // read as their defaults and are not saved).
 std::string ChooseSettingsFolder(const SettingsFolderFacts& facts);
 
+// The folder of the running program (from /proc/self/exe), "." when unknown.
+std::string ThisProgramFolder();
+
 // The facts of this process for `programFolder`: write access as the
 // effective user, XDG_CONFIG_HOME, and HOME or else the password database.
 SettingsFolderFacts GatherSettingsFolderFacts(const std::string& programFolder);

@@ -6,6 +6,8 @@
 #include <array>
 #include <cstdlib>
 
+#include "app/SettingsFolder.h"
+
 namespace koral {
 
 namespace {
@@ -31,7 +33,7 @@ std::string DefaultPortsDir() {
     if (configured != nullptr && configured[0] != '\0') {
         return configured;
     }
-    return ProgramDir() + "/ports";
+    return PortsFolderFor(ProgramDir());
 }
 
 ComPortPaths DefaultComPortPaths() {

@@ -3,7 +3,9 @@
 // COMn resolves to an entry "COMn" in the ports folder (normally a symbolic
 // link to a device node, so that any device can be bound to any number); when
 // the folder holds no such entry, the fixed table below applies. The ports
-// folder is "ports" beside the program unless KORAL_PORTS_DIR names another.
+// folder is "ports" in the settings folder (beside the program, or the user's
+// configuration folder for an installed program) unless KORAL_PORTS_DIR names
+// another.
 #pragma once
 
 #include <string>
@@ -25,8 +27,8 @@ struct ComPortPaths {
     std::string sysClassTty = "/sys/class/tty";
 };
 
-// KORAL_PORTS_DIR when set and not empty, otherwise "ports" beside the
-// running program. Read anew at each call.
+// KORAL_PORTS_DIR when set and not empty, otherwise "ports" in the running
+// program's settings folder. Read anew at each call.
 std::string DefaultPortsDir();
 
 // The paths of this system (ports folder as above).

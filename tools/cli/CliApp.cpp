@@ -11,6 +11,7 @@
 
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
+#include "app/SettingsFolder.h"
 #include "app/UserLocale.h"
 #include "link/ComPortEnumerator.h"
 #include "link/PortChoice.h"
@@ -70,8 +71,7 @@ bool ReadMqttPassword(const CliOptions& o, std::string& password, std::string& e
 
 }  // namespace
 
-CCliApp::CCliApp(CliOptions options, std::string programPath)
-    : m_options(std::move(options)), m_programPath(std::move(programPath)) {}
+CCliApp::CCliApp(CliOptions options) : m_options(std::move(options)) {}
 
 CCliApp::~CCliApp() {
     m_mqtt.reset();
@@ -122,8 +122,9 @@ bool CCliApp::Prepare(int& exitCode) {
     m_decimalPoint = locale.decimalPoint.empty() ? "." : locale.decimalPoint;
 
     CIniEx ini;
-    const std::string path =
-        m_options.configPath.empty() ? ProgramFolder(m_programPath) + "/" + kConfigFileName : m_options.configPath;
+    const std::string path = m_options.configPath.empty()
+                                 ? SettingsFolderFor(ThisProgramFolder()) + "/" + kConfigFileName
+                                 : m_options.configPath;
     // Read only: koral-cli never writes the configuration.
     const bool opened = ini.Open(path, false, false, true);
     if (!opened && !m_options.configPath.empty()) {

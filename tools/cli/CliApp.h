@@ -19,7 +19,7 @@ inline constexpr int kDeadlineTimerId = 9001;
 
 class CCliApp {
 public:
-    CCliApp(CliOptions options, std::string programPath);
+    explicit CCliApp(CliOptions options);
     ~CCliApp();
     CCliApp(const CCliApp&) = delete;
     CCliApp& operator=(const CCliApp&) = delete;
@@ -49,7 +49,6 @@ private:
     void OnDownloadFinished();
 
     CliOptions m_options;
-    std::string m_programPath;
     UiLanguage m_language = UiLanguage::English;
     std::string m_decimalPoint = ".";
     bool m_memoryDewPoint = true;

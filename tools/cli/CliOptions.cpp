@@ -279,7 +279,7 @@ Commands:
 Options:
   --port COMn|usb[:SERIAL]|/dev/ttyUSB0
                           the panel's port (default: the port of koralcfg.ini)
-  --config FILE           the configuration (default: koralcfg.ini beside koral-cli)
+  --config FILE           the configuration (default: the settings file below)
   --lang pl|en            language of the captions and headers (default: the configuration's, else en)
   --timeout SECONDS       how long to wait for the panel's answer (default 30)
   --help, --version

@@ -10,6 +10,8 @@
 #include "CliApp.h"
 #include "CliOptions.h"
 #include "MqttClient.h"
+#include "app/SettingsFolder.h"
+#include "app/StandardOptions.h"
 #include "trace/WireTrace.h"
 
 int main(int argc, char** argv) {
@@ -22,10 +24,11 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::fputs(CliUsage(MqttAvailable()).c_str(), stdout);
+        std::printf("\nSettings file: %s/koralcfg.ini\n", koral::SettingsFolderFor(koral::ThisProgramFolder()).c_str());
         return kExitOk;
     }
     if (options.version) {
-        std::printf("koral-cli 0.1.0%s\n", MqttAvailable() ? "" : " (without MQTT)");
+        std::printf("%s%s\n", koral::VersionLine("koral-cli").c_str(), MqttAvailable() ? "" : " (without MQTT)");
         return kExitOk;
     }
     // The stop signals are read by the loop: blocked before any thread starts,
@@ -41,6 +44,6 @@ int main(int argc, char** argv) {
 
     // KORAL_TRACE=FILE or - : the wire trace, as for the program.
     koral::StartTraceFromEnvironment();
-    CCliApp app(options, argc > 0 ? argv[0] : "koral-cli");
+    CCliApp app(options);
     return app.Run();
 }

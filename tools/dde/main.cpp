@@ -11,11 +11,13 @@
 #include <QDBusConnection>
 #include <QSocketNotifier>
 #include <cstdio>
+#include <iostream>
 
 #include <signal.h>
 #include <unistd.h>
 
 #include "DdeClient.h"
+#include "app/StandardOptions.h"
 
 namespace {
 
@@ -89,6 +91,15 @@ int Watch(QCoreApplication& application, CDdeClient& client, const QString& topi
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (koral::AnswerStandardOption({argv + 1, argv + argc}, "koral-dde",
+                                    "Usage: koral-dde topics\n"
+                                    "       koral-dde get TOPIC ITEM\n"
+                                    "       koral-dde watch TOPIC ITEM [ITEM...]\n\n"
+                                    "Reads the live values the koral program serves on the session bus.\n"
+                                    "Items: Wynik (value and unit), Pomiar (number), Status.\n",
+                                    std::cout)) {
+        return 0;
+    }
     QCoreApplication application(argc, argv);
     const QStringList args = QCoreApplication::arguments().mid(1);
     if (args.isEmpty()) return Usage();

@@ -10,6 +10,7 @@
 #include <optional>
 #include <sstream>
 
+#include "app/SettingsFolder.h"
 #include "link/ComPortNames.h"
 #include "protocol/SystemTime.h"
 
@@ -216,7 +217,8 @@ Runs until stopped (Ctrl+C, SIGTERM); then the COM link is removed.
 Port:
   --com N|auto            COM number to register (default: auto, the lowest free)
   --ports-dir DIR         ports folder (default: $KORAL_PORTS_DIR, else "ports"
-                          beside the koral program)
+                          beside the koral program, or in ~/.config/koral when
+                          the program's folder is not writable)
   --no-register           serve on the pseudo-terminal only
   --instant               answer at once instead of at 9600 baud
   --verbose               print every request heard (secrets masked)
@@ -575,13 +577,13 @@ std::string ResolvePortsDir(const std::string& fromOption) {
     std::error_code ec;
     const fs::path self = fs::read_symlink("/proc/self/exe", ec);
     const fs::path ownDir = ec ? fs::current_path(ec) : self.parent_path();
-    if (fs::is_regular_file(ownDir / "koral", ec)) return (ownDir / "ports").string();
+    if (fs::is_regular_file(ownDir / "koral", ec)) return PortsFolderFor(ownDir.string());
 #ifdef KORAL_PROGRAM_DIR
     if (fs::is_regular_file(fs::path(KORAL_PROGRAM_DIR) / "koral", ec)) {
-        return (fs::path(KORAL_PROGRAM_DIR) / "ports").string();
+        return PortsFolderFor(KORAL_PROGRAM_DIR);
     }
 #endif
-    return (ownDir / "ports").string();
+    return PortsFolderFor(ownDir.string());
 }
 
 }  // namespace koral::sim

@@ -43,9 +43,10 @@ void FillDemoLog(PanelState& state, const SimOptions& options, std::int64_t endS
 // the panel counts them.
 std::int64_t ComputerPanelSeconds();
 
-// The ports folder: --ports-dir, else KORAL_PORTS_DIR, else "ports" beside
-// the koral program (looked for beside this simulator, then where the build
-// put it), else beside this simulator.
+// The ports folder: --ports-dir, else KORAL_PORTS_DIR, else the koral
+// program's ports folder (for a program looked for beside this simulator,
+// then where the build put it; "ports" in its settings folder), else that of
+// this simulator's folder.
 std::string ResolvePortsDir(const std::string& fromOption);
 
 }  // namespace koral::sim

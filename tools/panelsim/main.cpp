@@ -3,11 +3,13 @@
 #include <pthread.h>
 #include <csignal>
 #include <cstdio>
+#include <iostream>
 #include <string>
 #include <vector>
 
 #include "PtyPanelServer.h"
 #include "SimOptions.h"
+#include "app/StandardOptions.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ void PrintNewRequests(CPtyPanelServer& server, size_t& printed) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (koral::AnswerStandardOption({argv + 1, argv + argc}, "koral-panel-sim", koral::sim::SimUsage(), std::cout)) {
+        return 0;
+    }
     SimOptions options;
     std::string error;
     if (!koral::sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
