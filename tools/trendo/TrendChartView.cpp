@@ -1,0 +1,436 @@
+#include "TrendChartView.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "TrendoTexts.h"
+
+namespace koral::trendo {
+namespace {
+
+constexpr double kMinimumSpan = 60;  // seconds: the deepest zoom
+constexpr double kMaxTickIntervals = 8;
+
+Qt::PenStyle StyleOf(int style) {
+    static constexpr std::array<Qt::PenStyle, 4> kStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
+    return kStyles[static_cast<std::size_t>(style) % kStyles.size()];
+}
+
+QColor FromColorRef(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
+
+// The row colours of the first quantity of a unit: the axis wears them.
+Quantity FirstOfUnit(UnitKind unit) {
+    for (Quantity q : kAllQuantities) {
+        if (InfoOf(q).unit == unit) return q;
+    }
+    return Quantity::Temp1;
+}
+
+QString NumberText(double value, Quantity q) {
+    const int decimals = q == Quantity::Vapour ? 0 : (q == Quantity::Temp1 || q == Quantity::Temp2 ? 2 : 1);
+    return QString::number(value, 'f', decimals);
+}
+
+}  // namespace
+
+QColor QuantityColor(Quantity q) {
+    switch (q) {
+        case Quantity::Temp1: return QColor(200, 40, 40);
+        case Quantity::Temp2: return QColor(230, 120, 0);
+        case Quantity::Humidity: return QColor(30, 90, 200);
+        case Quantity::Pressure: return QColor(40, 140, 60);
+        case Quantity::DewPoint: return QColor(130, 60, 170);
+        case Quantity::Vapour: return QColor(0, 150, 160);
+    }
+    return Qt::black;
+}
+
+CTrendChartView::CTrendChartView(QWidget* parent) : QChartView(new QChart, parent) {
+    m_shown.fill(true);
+    setRubberBand(QChartView::HorizontalRubberBand);
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    chart()->legend()->hide();
+    chart()->setMargins(QMargins(4, 4, 4, 4));
+    m_timeAxis = new QDateTimeAxis;
+    m_timeAxis->setFormat(QStringLiteral("dd.MM.yyyy<br>hh:mm:ss"));
+    m_timeAxis->setTickCount(7);
+    chart()->addAxis(m_timeAxis, Qt::AlignBottom);
+    connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, &CTrendChartView::OnAxisRange);
+    m_cursor = new QGraphicsLineItem(chart());
+    m_cursor->setPen(QPen(QColor(0, 0, 0, 90), 1, Qt::DashLine));
+    m_cursor->setZValue(20);
+    m_cursor->hide();
+}
+
+void CTrendChartView::SetLayers(std::vector<TrendLayer> layers) {
+    m_layers = std::move(layers);
+    Rebuild();
+    ResetRange();
+}
+
+void CTrendChartView::SetShown(Quantity q, bool shown) {
+    m_shown[static_cast<std::size_t>(IndexOf(q))] = shown;
+    UpdateSeries();
+}
+
+void CTrendChartView::SetLimit(UnitKind unit, std::optional<double> limit) {
+    m_limits[unit] = limit;
+    UpdateSeries();
+}
+
+std::optional<double> CTrendChartView::Limit(UnitKind unit) const {
+    const auto it = m_limits.find(unit);
+    return it == m_limits.end() ? std::nullopt : it->second;
+}
+
+void CTrendChartView::Rebuild() {
+    // Attaching a series to the axes moves them; the lines follow once built.
+    m_updating = true;
+    chart()->removeAllSeries();
+    m_lines.clear();
+    m_limitLines.clear();
+    for (auto& [unit, axis] : m_axes) {
+        chart()->removeAxis(axis);
+        delete axis;
+    }
+    m_axes.clear();
+    int placed = 0;
+    for (UnitKind unit : kUnits) {
+        bool used = false;
+        for (const TrendLayer& layer : m_layers) {
+            for (Quantity q : kAllQuantities) used = used || (InfoOf(q).unit == unit && layer.table->Present(q));
+        }
+        if (!used) continue;
+        auto* axis = new QValueAxis;
+        axis->setTitleText(UnitName(unit));
+        const QuantityInfo& info = InfoOf(FirstOfUnit(unit));
+        axis->setTitleBrush(FromColorRef(info.defaultText));
+        axis->setLabelsBrush(FromColorRef(info.defaultText));
+        axis->setShadesVisible(false);
+        axis->setGridLineVisible(placed == 0);
+        chart()->addAxis(axis, placed % 2 == 0 ? Qt::AlignLeft : Qt::AlignRight);
+        m_axes[unit] = axis;
+        ++placed;
+        auto* limitLine = new QLineSeries;
+        QPen pen(FromColorRef(info.defaultText), 1.5, Qt::DashDotDotLine);
+        limitLine->setPen(pen);
+        chart()->addSeries(limitLine);
+        limitLine->attachAxis(m_timeAxis);
+        limitLine->attachAxis(axis);
+        m_limitLines[unit] = limitLine;
+    }
+    m_updating = false;
+}
+
+CTrendChartView::Line& CTrendChartView::LineOf(std::size_t layer, Quantity q) { return m_lines[{layer, IndexOf(q)}]; }
+
+int CTrendChartView::Columns() const {
+    const int width = static_cast<int>(chart()->plotArea().width());
+    return std::max(width > 10 ? width : viewport()->width(), 100);
+}
+
+std::pair<double, double> CTrendChartView::DataRange() const {
+    double from = std::numeric_limits<double>::max();
+    double to = std::numeric_limits<double>::lowest();
+    for (const TrendLayer& layer : m_layers) {
+        if (layer.table->Empty()) continue;
+        from = std::min(from, static_cast<double>(layer.table->Times().front()) + layer.offset);
+        to = std::max(to, static_cast<double>(layer.table->Times().back()) + layer.offset);
+    }
+    if (from > to) {
+        const double now = static_cast<double>(QDateTime::currentSecsSinceEpoch());
+        return {now, now + 3600};
+    }
+    if (to - from < kMinimumSpan) to = from + kMinimumSpan;
+    return {from, to};
+}
+
+void CTrendChartView::ResetRange() {
+    // The whole range widened to round times, so the ticks fall on them.
+    static constexpr std::array<double, 16> kSteps = {60,    120,   300,   600,   900,    1800,   3600,    7200,
+                                                      10800, 21600, 43200, 86400, 172800, 604800, 2592000, 31536000};
+    const auto [from, to] = DataRange();
+    for (double step : kSteps) {
+        const double start = std::floor(from / step) * step;
+        const double end = std::ceil(to / step) * step;
+        if ((end - start) / step <= kMaxTickIntervals || step == kSteps.back()) {
+            SetRange(start, std::max(end, start + step));
+            return;
+        }
+    }
+}
+
+void CTrendChartView::SetRange(double from, double to) {
+    if (!(to > from)) return;
+    if (to - from < kMinimumSpan) {
+        const double centre = (from + to) / 2;
+        from = centre - kMinimumSpan / 2;
+        to = centre + kMinimumSpan / 2;
+    }
+    m_from = from;
+    m_to = to;
+    m_updating = true;
+    // Ticks on whole steps when the range is made of them (after a reset).
+    int intervals = 6;
+    for (int n = static_cast<int>(kMaxTickIntervals); n >= 4; --n) {
+        const double step = (to - from) / n;
+        if (std::fmod(step, 60.0) == 0 && std::fmod(from, 60.0) == 0) {
+            intervals = n;
+            break;
+        }
+    }
+    m_timeAxis->setTickCount(intervals + 1);
+    m_timeAxis->setFormat(to - from < 1800 ? QStringLiteral("dd.MM.yyyy<br>hh:mm:ss")
+                                           : QStringLiteral("dd.MM.yyyy<br>hh:mm"));
+    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(from * 1000)),
+                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(to * 1000)));
+    m_updating = false;
+    UpdateSeries();
+    emit RangeChanged(m_from, m_to);
+}
+
+void CTrendChartView::OnAxisRange(const QDateTime& min, const QDateTime& max) {
+    // The rubber band and the chart's own scrolling change the axis directly.
+    if (m_updating) return;
+    SetRange(static_cast<double>(min.toMSecsSinceEpoch()) / 1000.0,
+             static_cast<double>(max.toMSecsSinceEpoch()) / 1000.0);
+}
+
+void CTrendChartView::DataChanged(double previousDataEnd) {
+    const auto [dataFrom, dataTo] = DataRange();
+    if (m_to >= previousDataEnd - 1) {
+        // The end was in view: keep it there.
+        const double span = m_to - m_from;
+        const bool whole = m_from <= dataFrom + 1;
+        SetRange(whole ? dataFrom : dataTo - span, whole ? std::max(dataTo, dataFrom + span) : dataTo);
+    } else {
+        UpdateSeries();
+    }
+}
+
+void CTrendChartView::UpdateSeries() {
+    // Adding a series moves the axes: that is no zoom of the user's.
+    const bool wasUpdating = m_updating;
+    m_updating = true;
+    const int columns = Columns();
+    std::map<UnitKind, std::pair<double, double>> extents;
+    for (std::size_t l = 0; l < m_layers.size(); ++l) {
+        const TrendLayer& layer = m_layers[l];
+        for (Quantity q : kAllQuantities) {
+            if (!layer.table->Present(q)) continue;
+            const UnitKind unit = InfoOf(q).unit;
+            QValueAxis* axis = m_axes.count(unit) ? m_axes[unit] : nullptr;
+            if (axis == nullptr) continue;
+            std::vector<QList<QPointF>> pieces(1);
+            if (Shown(q)) {
+                const std::vector<ChartPoint> points = DecimateMinMax(
+                    layer.table->Times(), layer.table->Values(q), m_from - layer.offset, m_to - layer.offset, columns);
+                auto& extent =
+                    extents.try_emplace(unit, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest())
+                        .first->second;
+                for (const ChartPoint& p : points) {
+                    if (std::isnan(p.value)) {
+                        if (!pieces.back().isEmpty()) pieces.emplace_back();
+                        continue;
+                    }
+                    pieces.back().append(QPointF((p.time + layer.offset) * 1000.0, p.value));
+                    if (p.time + layer.offset >= m_from && p.time + layer.offset <= m_to) {
+                        extent.first = std::min(extent.first, p.value);
+                        extent.second = std::max(extent.second, p.value);
+                    }
+                }
+                if (pieces.back().isEmpty() && pieces.size() > 1) pieces.pop_back();
+            }
+            Line& line = LineOf(l, q);
+            while (line.pieces.size() < pieces.size()) {
+                auto* series = new QLineSeries;
+                QPen pen(QuantityColor(q), 1.6, StyleOf(layer.style));
+                series->setPen(pen);
+                series->setName(QuantityName(q));
+                chart()->addSeries(series);
+                series->attachAxis(m_timeAxis);
+                series->attachAxis(axis);
+                line.pieces.push_back(series);
+            }
+            for (std::size_t i = 0; i < line.pieces.size(); ++i) {
+                line.pieces[i]->replace(i < pieces.size() ? pieces[i] : QList<QPointF>());
+            }
+        }
+    }
+    for (auto& [unit, axis] : m_axes) {
+        // An axis shows while one of its quantities does.
+        bool visible = false;
+        for (const TrendLayer& layer : m_layers) {
+            for (Quantity q : kAllQuantities) visible |= InfoOf(q).unit == unit && Shown(q) && layer.table->Present(q);
+        }
+        axis->setVisible(visible || Limit(unit).has_value());
+        auto [low, high] = extents.count(unit) ? extents[unit] : std::pair<double, double>(0, 1);
+        if (low > high) low = 0, high = 1;
+        const std::optional<double> limit = Limit(unit);
+        if (limit) {
+            low = std::min(low, *limit);
+            high = std::max(high, *limit);
+        }
+        const double margin = std::max((high - low) * 0.05, 0.5);
+        axis->setRange(low - margin, high + margin);
+        axis->applyNiceNumbers();
+        QList<QPointF> limitPoints;
+        if (limit) limitPoints = {QPointF(m_from * 1000.0, *limit), QPointF(m_to * 1000.0, *limit)};
+        if (QLineSeries* limitLine = m_limitLines[unit]) limitLine->replace(limitPoints);
+    }
+    const QDateTime from = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_from * 1000));
+    const QDateTime to = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_to * 1000));
+    if (m_timeAxis->min() != from || m_timeAxis->max() != to) m_timeAxis->setRange(from, to);
+    m_updating = wasUpdating;
+}
+
+std::vector<StatisticsRow> CTrendChartView::Statistics() const {
+    std::vector<StatisticsRow> rows;
+    for (const TrendLayer& layer : m_layers) {
+        for (Quantity q : kAllQuantities) {
+            if (!layer.table->Present(q) || !Shown(q)) continue;
+            const std::optional<double> limit = Limit(InfoOf(q).unit);
+            StatisticsRow row{layer.label, q,
+                              VisibleStatistics(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
+                                                m_to - layer.offset, limit.value_or(0)),
+                              limit.has_value()};
+            rows.push_back(row);
+        }
+    }
+    return rows;
+}
+
+QString CTrendChartView::ReadoutAt(double time) const {
+    QStringList parts;
+    parts << QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time * 1000))
+                 .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    for (const TrendLayer& layer : m_layers) {
+        const auto& times = layer.table->Times();
+        const double fileTime = time - layer.offset;
+        auto it = std::upper_bound(times.begin(), times.end(), fileTime,
+                                   [](double v, std::int64_t t) { return v < static_cast<double>(t); });
+        if (it == times.begin()) continue;
+        const std::size_t i = static_cast<std::size_t>(it - times.begin()) - 1;
+        QStringList values;
+        for (Quantity q : kAllQuantities) {
+            if (!layer.table->Present(q) || !Shown(q)) continue;
+            const float v = layer.table->Values(q)[i];
+            values << QuantityName(q) + QStringLiteral(" ") +
+                          (std::isnan(v) ? QStringLiteral("???")
+                                         : NumberText(v, q) + QStringLiteral(" ") + UnitName(InfoOf(q).unit));
+        }
+        parts << (m_layers.size() > 1 ? layer.label + QStringLiteral(": ") : QString()) +
+                     values.join(QStringLiteral(", "));
+    }
+    return parts.join(QStringLiteral("  |  "));
+}
+
+std::vector<const QLineSeries*> CTrendChartView::Pieces(std::size_t layer, Quantity q) const {
+    std::vector<const QLineSeries*> pieces;
+    const auto it = m_lines.find({layer, IndexOf(q)});
+    if (it == m_lines.end()) return pieces;
+    for (const QLineSeries* s : it->second.pieces) {
+        if (s->count() > 0) pieces.push_back(s);
+    }
+    return pieces;
+}
+
+const QValueAxis* CTrendChartView::AxisOf(UnitKind unit) const {
+    const auto it = m_axes.find(unit);
+    return it == m_axes.end() ? nullptr : it->second;
+}
+
+void CTrendChartView::Zoom(double factor, double centre) {
+    SetRange(centre - (centre - m_from) * factor, centre + (m_to - centre) * factor);
+}
+
+void CTrendChartView::Pan(double fraction) {
+    const double shift = (m_to - m_from) * fraction;
+    SetRange(m_from + shift, m_to + shift);
+}
+
+double CTrendChartView::TimeAt(const QPointF& viewPos) const {
+    const QPointF scenePos = mapToScene(viewPos.toPoint());
+    const QPointF chartPos = chart()->mapFromScene(scenePos);
+    return chart()->mapToValue(chartPos, chart()->series().isEmpty() ? nullptr : chart()->series().front()).x() /
+           1000.0;
+}
+
+void CTrendChartView::wheelEvent(QWheelEvent* event) {
+    if (chart()->series().isEmpty()) return;
+    const double steps = event->angleDelta().y() / 120.0;
+    if (steps == 0) return;
+    Zoom(std::pow(0.8, steps), TimeAt(event->position()));
+    event->accept();
+}
+
+void CTrendChartView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
+        m_panning = true;
+        m_panStart = event->pos();
+        m_panFrom = m_from;
+        m_panTo = m_to;
+        event->accept();
+        return;
+    }
+    QChartView::mousePressEvent(event);
+}
+
+void CTrendChartView::mouseMoveEvent(QMouseEvent* event) {
+    const QRectF plot = chart()->plotArea();
+    const QPointF chartPos = chart()->mapFromScene(mapToScene(event->pos()));
+    if (m_panning) {
+        const double perPixel = (m_panTo - m_panFrom) / std::max(plot.width(), 1.0);
+        const double shift = -(event->pos().x() - m_panStart.x()) * perPixel;
+        SetRange(m_panFrom + shift, m_panTo + shift);
+    }
+    if (plot.contains(chartPos) && !chart()->series().isEmpty()) {
+        m_cursor->setLine(chartPos.x(), plot.top(), chartPos.x(), plot.bottom());
+        m_cursor->show();
+        emit Readout(ReadoutAt(TimeAt(event->position())));
+    } else {
+        m_cursor->hide();
+    }
+    QChartView::mouseMoveEvent(event);
+}
+
+void CTrendChartView::mouseReleaseEvent(QMouseEvent* event) {
+    if (m_panning && (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton)) {
+        m_panning = false;
+        event->accept();
+        return;
+    }
+    QChartView::mouseReleaseEvent(event);
+}
+
+void CTrendChartView::mouseDoubleClickEvent(QMouseEvent* event) {
+    ResetRange();
+    event->accept();
+}
+
+void CTrendChartView::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Left: Pan(-0.1); break;
+        case Qt::Key_Right: Pan(0.1); break;
+        case Qt::Key_Plus:
+        case Qt::Key_Equal: Zoom(0.8, (m_from + m_to) / 2); break;
+        case Qt::Key_Minus: Zoom(1.25, (m_from + m_to) / 2); break;
+        case Qt::Key_Home: ResetRange(); break;
+        default: QChartView::keyPressEvent(event); return;
+    }
+    event->accept();
+}
+
+void CTrendChartView::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    UpdateSeries();
+}
+
+}  // namespace koral::trendo
