@@ -24,8 +24,14 @@ printf '[GENERAL]\nLANGUAGE=pl\nPORT_TYPE=0\nPORT_NR=1\nSHOW_ADV=0\n' >"$work/ko
 
 settle=15
 total=$((settle + seconds + 2))
+# The program publishes the live values on the session bus; without one it
+# would wait at its message box, so a run without a bus gets one of its own.
+bus=()
+if [[ -z ${DBUS_SESSION_BUS_ADDRESS:-} ]] && command -v dbus-run-session >/dev/null; then
+  bus=(dbus-run-session --)
+fi
 (cd "$work" && KORAL_PORTS_DIR="$work/ports" QT_QPA_PLATFORM=offscreen KORAL_REPORT=1 \
-   KORAL_EXIT_AFTER_MS=$((total * 1000)) ./koral >"$work/koral.out" 2>/dev/null) &
+   KORAL_EXIT_AFTER_MS=$((total * 1000)) "${bus[@]}" ./koral >"$work/koral.out" 2>/dev/null) &
 runner=$!
 for _ in $(seq 100); do pid=$(pgrep -n -f "^./koral$" || true); [[ -n $pid ]] && break; sleep 0.05; done
 
