@@ -93,7 +93,8 @@ TEST_F(TrendoWindowTest, AKnownFileGivesItsSeriesAxesAndGaps) {
                                                      [](const auto& a, const auto& b) { return a.m_t1 < b.m_t1; });
         EXPECT_TRUE(table->item(r, 2)->text().startsWith(QString::number(low->m_t1, 'f', 2)));
         EXPECT_TRUE(table->item(r, 3)->text().startsWith(QString::number(high->m_t1, 'f', 2)));
-        EXPECT_FALSE(table->item(r, 5)->text().isEmpty());
+        EXPECT_TRUE(table->item(r, 5)->text().startsWith(QStringLiteral("21.00")));
+        EXPECT_FALSE(table->item(r, 6)->text().isEmpty());
     }
     EXPECT_TRUE(found);
 

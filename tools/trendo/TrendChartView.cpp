@@ -119,7 +119,8 @@ void CTrendChartView::Rebuild() {
         m_axes[unit] = axis;
         ++placed;
         auto* limitLine = new QLineSeries;
-        QPen pen(FromColorRef(info.defaultText), 1.5, Qt::DashDotDotLine);
+        // The limit line wears the colour of the axis's first quantity's line.
+        QPen pen(QuantityColor(FirstOfUnit(unit)).darker(130), 1.5, Qt::DashLine);
         limitLine->setPen(pen);
         chart()->addSeries(limitLine);
         limitLine->attachAxis(m_timeAxis);

@@ -33,6 +33,7 @@ constexpr std::array kTexts = {
     Entry{Text::StatMinimum, "Minimum", "Minimum"},
     Entry{Text::StatMaximum, "Maximum", "Maksimum"},
     Entry{Text::StatMean, "Mean", "Średnia"},
+    Entry{Text::StatLimit, "Limit", "Próg"},
     Entry{Text::StatAbove, "Above limit", "Powyżej progu"},
     Entry{Text::StatBelow, "Below limit", "Poniżej progu"},
     Entry{Text::Time, "Time", "Czas"},

@@ -26,6 +26,7 @@ enum class Text {
     StatMinimum,
     StatMaximum,
     StatMean,
+    StatLimit,
     StatAbove,
     StatBelow,
     Time,

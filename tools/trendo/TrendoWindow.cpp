@@ -97,10 +97,10 @@ CTrendoWindow::CTrendoWindow(QWidget* parent) : QMainWindow(parent) {
     layout->addWidget(m_legend);
     m_chartArea = new QSplitter(Qt::Vertical);
     layout->addWidget(m_chartArea, 1);
-    m_statistics = new QTableWidget(0, 7);
+    m_statistics = new QTableWidget(0, 8);
     m_statistics->setHorizontalHeaderLabels({T(Text::StatFile), T(Text::StatQuantity), T(Text::StatMinimum),
-                                             T(Text::StatMaximum), T(Text::StatMean), T(Text::StatAbove),
-                                             T(Text::StatBelow)});
+                                             T(Text::StatMaximum), T(Text::StatMean), T(Text::StatLimit),
+                                             T(Text::StatAbove), T(Text::StatBelow)});
     m_statistics->verticalHeader()->hide();
     m_statistics->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_statistics->horizontalHeader()->setStretchLastSection(true);
@@ -311,6 +311,7 @@ void CTrendoWindow::UpdateStatistics() {
                 s.count ? number(s.minimum) : T(Text::NoData),
                 s.count ? number(s.maximum) : QString(),
                 s.count ? number(s.mean) : QString(),
+                row.hasLimit ? number(*m_limits[InfoOf(row.quantity).unit]) : QString(),
                 row.hasLimit ? DurationText(s.secondsAbove) : QString(),
                 row.hasLimit ? DurationText(s.secondsBelow) : QString(),
             };
