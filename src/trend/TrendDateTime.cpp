@@ -107,7 +107,10 @@ std::optional<std::int64_t> ParseRecordDateTime(std::string_view text, DateOrder
     } else {
         if (digits[2] != 2 && digits[2] != 4) return std::nullopt;
         year = digits[2] == 2 ? (date[2] < 70 ? 2000 + date[2] : 1900 + date[2]) : date[2];
-        const bool dayFirst = date[0] > 12 || (preferred == DateOrder::DayFirst && date[1] <= 12);
+        // Only dates with slashes come month first (the C and American
+        // locales); with full stops or dashes the day leads.
+        const bool monthFirstForm = dateSeparator == '/' && preferred == DateOrder::MonthFirst;
+        const bool dayFirst = date[0] > 12 || (date[1] <= 12 && !monthFirstForm);
         day = dayFirst ? date[0] : date[1];
         month = dayFirst ? date[1] : date[0];
     }

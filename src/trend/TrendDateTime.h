@@ -18,9 +18,9 @@ enum class DateOrder { DayFirst, MonthFirst };
 DateOrder LocaleDateOrder();
 
 // Calendar seconds (see CalendarSeconds) of a date-time text, or nothing
-// when it is not one. A date whose first number is above 12 is read day
-// first whatever `preferred` says; a two-digit year is 2000..2069 or
-// 1970..1999.
+// when it is not one. A date with slashes is read in the `preferred` order;
+// one with full stops or dashes, or whose first number is above 12, day
+// first; a two-digit year is 2000..2069 or 1970..1999.
 std::optional<std::int64_t> ParseRecordDateTime(std::string_view text, DateOrder preferred);
 
 }  // namespace koral

@@ -67,6 +67,9 @@ TEST(TrendDateTime, ReadsTheDateTimeTextOfEachLocale) {
         {"03/04/26 07:20:54", DateOrder::MonthFirst, true, When(2026, 3, 4, 7, 20, 54)},
         {"03/04/26 07:20:54", DateOrder::DayFirst, true, When(2026, 4, 3, 7, 20, 54)},
         {"2026-12-14 07:20:54", DateOrder::MonthFirst, true, When(2026, 12, 14, 7, 20, 54)},
+        {"03.04.2026 07:20:54", DateOrder::MonthFirst, true,
+         When(2026, 4, 3, 7, 20, 54)},                                                   // a Polish file read elsewhere
+        {"03/14/26 07:20:54", DateOrder::DayFirst, true, When(2026, 3, 14, 7, 20, 54)},  // 14 is no month
         {"14.12.2026. 07:20:54", DateOrder::DayFirst, true, When(2026, 12, 14, 7, 20, 54)},
         {"  14.12.2026 07:20:54  ", DateOrder::DayFirst, true, When(2026, 12, 14, 7, 20, 54)},
         {"31.02.2026 07:20:54", DateOrder::DayFirst, false, 0},  // no such day
