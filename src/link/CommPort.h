@@ -51,6 +51,7 @@ public:
 
     int m_kind = 0;        // 0 = serial port, 1 = USB port
     int m_portNumber = 0;  // COM number of the serial port; 0 for the USB port
+    int m_openError = 0;   // system error number of the last Open that failed to open the device; 0 otherwise
     std::string m_serialNumber;
 
 protected:

@@ -35,7 +35,8 @@ bool CSerialPort::Open() {
     CloseTraced();
     m_isOpen.store(0);
     const std::string device = m_lostDevice.empty() ? ResolveComDevice(m_portNumber) : m_lostDevice;
-    if (const int error = device.empty() ? ENOENT : CSerialCore::OpenDevice(device); error != 0) {
+    m_openError = device.empty() ? ENOENT : CSerialCore::OpenDevice(device);
+    if (const int error = m_openError; error != 0) {
         TraceOpenFailed("open", error);
         return false;
     }

@@ -207,6 +207,14 @@ constexpr StringEntry kStrings[] = {
     // The manual beside the program.
     {7201, "Nie znaleziono pliku pomocy:\n%s", "The help file was not found:\n%s", kTranslated},
 
+    // A serial device the user may not open.
+    {7301,
+     "Brak uprawnień do otwarcia portu. Porty szeregowe są dostępne dla grupy dialout: dodaj do niej swoje konto "
+     "(sudo adduser $USER dialout), a następnie wyloguj się i zaloguj ponownie.",
+     "No permission to open the port. Serial ports are open to the group dialout: add your account to it "
+     "(sudo adduser $USER dialout), then log out and log in again.",
+     kTranslated},
+
     // Built in: shown the same in both interface languages.
     {9001, "Aktualnie żaden port nie jest używany", "Aktualnie żaden port nie jest używany", kBuiltIn},
     {9002, "Nie wybrano żadnego portu.", "Nie wybrano żadnego portu.", kBuiltIn},

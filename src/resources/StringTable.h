@@ -109,6 +109,10 @@ enum StringId : int {
     // Our own: the manual is missing beside the program ("... %s" its path).
     IDS_HELP_FILE_MISSING = 7201,
 
+    // Our own: added below the generic "cannot open" message when the user
+    // may not open the serial device.
+    IDS_PORT_PERMISSION_DENIED = 7301,
+
     // Built in, the same in both languages.
     IDS_BUILTIN_NO_PORT_IN_USE = kBuiltInStringBase + 1,     // "Aktualnie żaden port nie jest używany"
     IDS_BUILTIN_NO_PORT_CHOSEN = kBuiltInStringBase + 2,     // "Nie wybrano żadnego portu."

@@ -17,6 +17,7 @@
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
 #include "app/Language.h"
+#include "app/SettingsFolder.h"
 #include "app/UserLocale.h"
 #include "app/ui/FirstView.h"
 #include "display/WindowPlacement.h"
@@ -90,8 +91,11 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
     const LocaleSelection locale = SelectUserLocale();
 
     const std::string dir = ProgramDir(options);
+    // An installed program's folder is not the user's to write: the settings
+    // then live in the user's configuration folder.
+    const std::string settingsDir = SettingsFolderFor(dir);
     CIniEx ini;
-    const bool configOpened = ini.Open(dir + "/" + kConfigFileName, false, true, true);
+    const bool configOpened = ini.Open(settingsDir + "/" + kConfigFileName, false, true, true);
     m_language = configOpened ? LoadLanguage(ini) : std::string();
 
     LanguageDialog firstView = options.firstLanguageDialog;
@@ -156,7 +160,7 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
         std::cerr << "koral: the settings could not be saved to " << ini.Path() << ": " << std::strerror(error) << "\n";
         exitCode = 1;
     } else if (!configOpened) {
-        std::cerr << "koral: the settings could not be saved: " << dir << "/" << kConfigFileName
+        std::cerr << "koral: the settings could not be saved: " << settingsDir << "/" << kConfigFileName
                   << " cannot be opened\n";
     }
     QCoreApplication::removeTranslator(&qtTranslator);

@@ -24,6 +24,7 @@
 #include "resources/MenuTable.h"
 #include "resources/ui/UiText.h"
 #include "app/Language.h"
+#include "app/PortPermission.h"
 
 namespace koral {
 
@@ -514,8 +515,10 @@ bool CKoralDlg::OpenSerialPort() {
     auto port = m_services.makePort(kPortKindCom);
     port->Configure(this, m_portNumber, m_portSerial);
     if (!port->Open()) {
+        QString text = TrArg(IDS_CANNOT_OPEN_PORT, m_portNumber);
+        if (IsPermissionError(port->m_openError)) text += QStringLiteral("\n\n") + Tr(IDS_PORT_PERMISSION_DENIED);
         port.reset();
-        ShowText(TrArg(IDS_CANNOT_OPEN_PORT, m_portNumber), MessageIcon::Warning);
+        ShowText(text, MessageIcon::Warning);
         m_portNumber = 0;
         return false;
     }

@@ -14,7 +14,12 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
+#include <string>
+#include <vector>
 
+#include "app/SettingsFolder.h"
+#include "app/StandardOptions.h"
 #include "app/ui/KoralApp.h"
 #include "dde/ui/DBusDdeml.h"
 #include "display/ui/ColorStatic.h"
@@ -43,6 +48,21 @@ void PrintRows(koral::CKoralDlg& window) {
 int main(int argc, char** argv) {
     QElapsedTimer sinceStart;
     sinceStart.start();
+    // Answered before Qt starts, so that they need no display.
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (koral::FindStandardOption(args) != koral::StandardOption::None) {
+        const std::string help =
+            "Usage: koral [-memdump]\n\n"
+            "The desktop companion of the Koral panel.\n\n"
+            "  -memdump    a memory download also writes the raw memory to __memdump.txt\n"
+            "  --help, --version\n\n"
+            "Environment: KORAL_TRACE=FILE or - writes the wire trace; KORAL_PORTS_DIR\n"
+            "names another ports folder.\n\n"
+            "Settings file: " +
+            koral::SettingsFolderFor(koral::ThisProgramFolder()) + "/" + koral::kConfigFileName + "\n";
+        koral::AnswerStandardOption(args, "koral", help, std::cout);
+        return 0;
+    }
     QApplication application(argc, argv);
     koral::StartTraceFromEnvironment();
 
