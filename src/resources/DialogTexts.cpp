@@ -38,6 +38,21 @@ constexpr DialogText kDialogTexts[] = {
     {"Rozdzielczość temperatury", "Temperature resolution"},
     {"Auto", "Auto"},
     {"Nadpisywanie", "Overwrite"},
+    {"Pamięć", "Memory"},
+    {"Proszę czekać. Trwa odczyt zawartości pamięci.", "Please wait. Reading the memory contents."},
+    {"Ostatniej strony pamięci nie można odczytać.", "The last page of the memory cannot be read."},
+    {"Zapisz jako", "Save as"},
+    {"Zamknij", "Close"},
+    {"W pliku", "In the file"},
+    {"Plik zostanie zapisany w formacie 'trd' (używany przez program Trendo)",
+     "The file will be saved in the 'trd' format (used by the Trendo program)"},
+    {"Separator kolumn:", "Column separator:"},
+    {"Tabulator", "Tab"},
+    {"Przecinek", "Comma"},
+    {"Średnik", "Semicolon"},
+    {"Dodaj komentarz", "Add a comment"},
+    {"Dodaj numer seryjny panelu do komentarza", "Add the panel's serial number to the comment"},
+    {"Wybierz plik raportu", "Choose the report file"},
 };
 
 }  // namespace

@@ -69,6 +69,7 @@ public:
 
     // The memory-dump start option: empty pages are read too.
     void SetMemoryDumpOption(bool on) { m_memDump = on; }
+    bool MemoryDumpOption() const { return m_memDump; }
 
     // What the writes send; filled by the settings dialogs before StartWrite.
     COutgoingValues& Outgoing() { return m_out; }
