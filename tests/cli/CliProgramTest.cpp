@@ -104,6 +104,30 @@ TEST_F(CliProgram, InfoPrintsFirmwareSerialProbeAndCalibrationDates) {
     }
 }
 
+// "ports" lists what the port dialog would (the panel's COM number among
+// them); "clock" reads the panel clock and "clock --set now" sets it to this
+// computer's time, confirmed by the panel.
+TEST_F(CliProgram, PortsAndTheClock) {
+    CSimRun sim;
+    ASSERT_TRUE(sim.Start(ports, 12, {"--instant", "--clock", "2024-03-15 12:34:56"}));
+    CChildProgram list;
+    ASSERT_EQ(RunCli(list, {"ports"}), 0) << list.errors;
+    EXPECT_NE(("\n" + list.output).find("\nCOM12\n"), std::string::npos) << list.output;
+
+    CChildProgram before;
+    ASSERT_EQ(RunCli(before, {"clock", "--port", "COM12"}), 0) << before.errors;
+    EXPECT_EQ(before.output.rfind("2024-03-15 12:3", 0), 0u) << before.output;
+
+    CChildProgram set;
+    ASSERT_EQ(RunCli(set, {"clock", "--port", "COM12", "--set", "now"}), 0) << set.errors;
+    const std::string setTo = set.output.substr(0, 16);  // to the minute
+    CChildProgram after;
+    ASSERT_EQ(RunCli(after, {"clock", "--port", "COM12"}), 0) << after.errors;
+    EXPECT_EQ(after.output.substr(0, 4), setTo.substr(0, 4))
+        << "the panel keeps this computer's year: " << after.output;
+    EXPECT_NE(after.output.substr(0, 4), "2024");
+}
+
 // Two panels at once, each read as JSON after its settle period: every row
 // the window would show, with the row's text, and no other.
 TEST_F(CliProgram, ReadJsonGivesTheRowsAsShown) {
