@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -63,6 +64,10 @@ CMemoryDlg::CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services,
     m_services.timers->SetExpiryHandler([this](int id) { OnTimer(id); });
 
     auto* layout = new QVBoxLayout(this);
+    // The list and the waiting state take turns in one place, so the window
+    // keeps its size when the list appears.
+    m_stack = new QStackedWidget;
+    layout->addWidget(m_stack, 1);
 
     m_model = new CMemoryListModel(this);
     m_list = new QTableView;
@@ -78,10 +83,11 @@ CMemoryDlg::CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services,
     m_list->verticalHeader()->setDefaultSectionSize(m_list->fontMetrics().height() + 4);
     m_list->horizontalHeader()->setHighlightSections(false);
     m_list->horizontalHeader()->setStretchLastSection(false);
-    layout->addWidget(m_list, 1);
+    m_stack->addWidget(m_list);
 
     // The waiting state: picture, text and progress in the middle of the window.
-    auto* waiting = new QVBoxLayout;
+    m_waitingPage = new QWidget;
+    auto* waiting = new QVBoxLayout(m_waitingPage);
     waiting->addStretch();
     m_picture = new QLabel;
     m_picture->setObjectName(QStringLiteral("1147"));
@@ -97,13 +103,17 @@ CMemoryDlg::CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services,
     m_progress->setTextVisible(false);
     waiting->addWidget(m_progress);
     waiting->addStretch();
-    layout->addLayout(waiting);
+    m_stack->addWidget(m_waitingPage);
 
     auto* bottom = new QHBoxLayout;
     auto* texts = new QVBoxLayout;
     m_usedText = new QLabel;
     m_usedText->setObjectName(QStringLiteral("1126"));
     m_lastPageNote = new QLabel(TrDialog("Ostatniej strony pamięci nie można odczytać."));
+    // Its line is kept free while it is hidden: nothing moves when it shows.
+    QSizePolicy notePolicy = m_lastPageNote->sizePolicy();
+    notePolicy.setRetainSizeWhenHidden(true);
+    m_lastPageNote->setSizePolicy(notePolicy);
     texts->addWidget(m_usedText);
     texts->addWidget(m_lastPageNote);
     bottom->addLayout(texts, 1);
@@ -147,6 +157,7 @@ void CMemoryDlg::Begin(int firmwareVersion, int panelSerial, bool withDewPoint, 
 
 void CMemoryDlg::ShowTransferState(bool transferring) {
     m_transferring = transferring;
+    m_stack->setCurrentWidget(transferring ? m_waitingPage : static_cast<QWidget*>(m_list));
     m_list->setVisible(!transferring);
     m_usedText->setVisible(!transferring);
     m_lastPageNote->setVisible(!transferring && m_download.LastPageUnreadable());

@@ -19,6 +19,7 @@
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class QStackedWidget;
 class QTableView;
 
 namespace koral {
@@ -108,7 +109,9 @@ private:
     bool m_cancelDone = false;
 
     CMemoryListModel* m_model = nullptr;
+    QStackedWidget* m_stack = nullptr;
     QTableView* m_list = nullptr;
+    QWidget* m_waitingPage = nullptr;
     QLabel* m_picture = nullptr;
     QLabel* m_waitingText = nullptr;
     QProgressBar* m_progress = nullptr;

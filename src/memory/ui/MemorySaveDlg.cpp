@@ -52,6 +52,7 @@ CMemorySaveDlg::CMemorySaveDlg(MemorySaveInputs inputs, IMessageService& message
     m_browse = new QPushButton(QStringLiteral("..."));
     m_browse->setObjectName(QStringLiteral("1038"));
     m_browse->setAutoDefault(false);
+    m_browse->setFixedWidth(m_browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     pathRow->addWidget(m_pathEdit, 1);
     pathRow->addWidget(m_browse);
     layout->addLayout(pathRow);
@@ -59,6 +60,10 @@ CMemorySaveDlg::CMemorySaveDlg(MemorySaveInputs inputs, IMessageService& message
     m_binaryNote = new QLabel(TrDialog("Plik zostanie zapisany w formacie 'trd' (używany przez program Trendo)"));
     m_binaryNote->setObjectName(QStringLiteral("1149"));
     m_binaryNote->setWordWrap(true);
+    // Its lines are kept free while it is hidden: nothing moves when it shows.
+    QSizePolicy notePolicy = m_binaryNote->sizePolicy();
+    notePolicy.setRetainSizeWhenHidden(true);
+    m_binaryNote->setSizePolicy(notePolicy);
     layout->addWidget(m_binaryNote);
 
     auto* separatorRow = new QHBoxLayout;
