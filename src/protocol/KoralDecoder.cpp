@@ -80,8 +80,8 @@ constexpr WriteReply kWriteReplies[] = {
     {REQ_MODEM_NUMBER_WRITE, 18, 18, nullptr, false},
     {REQ_MODEM_IP_WRITE, 17, 17, nullptr, false},
     {REQ_MODEM_PORT_WRITE, 13, 13, nullptr, false},
-    {REQ_MODEM_TEXT_WRITE, 18, 18, &CKoralDecoder::m_ackPap, true},  // flag only for the last PAP chunk
-    {REQ_MODEM_STATION_WRITE, 18, 18, &CKoralDecoder::m_ackModemOptions, true},
+    {REQ_MODEM_TEXT_WRITE, 18, 18, &CKoralDecoder::m_ackPap, true},              // flag only for the last PAP chunk
+    {REQ_MODEM_STATION_WRITE, 18, 18, &CKoralDecoder::m_ackModemOptions, true},  // flag only for the last chunk
     {REQ_MODEM_ALARM_WRITE, 18, 18, nullptr, false},
     {REQ_MODEM_ALARM_FLAGS_WRITE, 13, 13, &CKoralDecoder::m_ackModemAlarms, true},
     {REQ_AUTOOFF_WRITE, 11, 11, &CKoralDecoder::m_ackAutoOff, true},
@@ -507,6 +507,12 @@ int CKoralDecoder::DecodeWriteReply(int request) {
     if (request == REQ_MODEM_TEXT_WRITE) {
         // Only the last chunk of the PAP password (text 2) confirms the write.
         if (Digit(7) == 2 && Digit(8) > 9) Acknowledge(request, this->*(row->ackFlag));
+        return 1;
+    }
+    if (request == REQ_MODEM_STATION_WRITE) {
+        // Only the last station chunk (4) confirms the modem options: a
+        // command started after an earlier one would drop the chunks left.
+        if (Digit(8) >= 4) Acknowledge(request, this->*(row->ackFlag));
         return 1;
     }
     if (row->notifies) {

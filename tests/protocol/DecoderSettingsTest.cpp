@@ -208,7 +208,6 @@ TEST_F(DecoderSettingsTest, WriteAcknowledgements) {
         {REQ_CLOCK_WRITE, &CKoralDecoder::m_ackClock, true, 17, 17},
         {REQ_MEMORY_APPLY, &CKoralDecoder::m_ackMemorySettings, true, 8, 8},
         {REQ_MEMORY_CLEAR, &CKoralDecoder::m_ackMemoryClear, false, 8, 8},
-        {REQ_MODEM_STATION_WRITE, &CKoralDecoder::m_ackModemOptions, true, 18, 18},
         {REQ_MODEM_ALARM_FLAGS_WRITE, &CKoralDecoder::m_ackModemAlarms, true, 13, 13},
         {REQ_AUTOOFF_WRITE, &CKoralDecoder::m_ackAutoOff, true, 11, 11},
         {REQ_DISPLAY_WRITE, &CKoralDecoder::m_ackDisplay, true, 13, 13},
@@ -257,6 +256,26 @@ TEST_F(DecoderSettingsTest, PapFlagOnlyOnTheLastChunkOfTextTwo) {
         EXPECT_EQ(d.m_ackPap, c.ack) << c.indexAndChunk;
         EXPECT_EQ(acks.calls.size(), static_cast<size_t>(c.ack));
         EXPECT_EQ(d.m_modemEnabled, 1);
+    }
+}
+
+// The station name goes out in five chunks; only the reply to the last one
+// confirms the modem options, so nothing cuts the name short.
+TEST_F(DecoderSettingsTest, ModemOptionsFlagOnlyOnTheLastStationChunk) {
+    struct Case {
+        const char* indexAndChunk;
+        const char* status;
+        int ack;
+    };
+    for (const Case& c : {Case{"04", "0", 1}, Case{"00", "0", 0}, Case{"03", "0", 0}, Case{"04", "1", 0}}) {
+        d.m_ackModemOptions = 0;
+        acks.calls.clear();
+        std::string body = ReplyBody(REQ_MODEM_STATION_WRITE, 18);
+        Put(body, 7, c.indexAndChunk);
+        Put(body, 18, c.status);
+        EXPECT_EQ(Decode(body, REQ_MODEM_STATION_WRITE), c.status[0] == '0' ? 1 : 0) << c.indexAndChunk;
+        EXPECT_EQ(d.m_ackModemOptions, c.ack) << c.indexAndChunk;
+        EXPECT_EQ(acks.calls, c.ack ? std::vector<int>{REQ_MODEM_STATION_WRITE} : std::vector<int>{});
     }
 }
 

@@ -150,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(
     AllWrites, WriteSequenceTest,
     testing::Values(WriteCase{"Clock", E::Clock, 218, {9}, 0},
                     WriteCase{"MemorySettings", E::MemorySettings, 218, {11, 12, 13}, 2},
-                    WriteCase{"ModemOptions", E::ModemOptions, 218, kModemOptionsWrite, 45},  // first station chunk
+                    WriteCase{"ModemOptions", E::ModemOptions, 218, kModemOptionsWrite, 49},  // last station chunk
                     WriteCase{"ModemAlarms", E::ModemAlarms, 218, Concat({{43}, Times(33, 12), {34}}), 13},
                     WriteCase{"Pin", E::Pin, 218, {44}, 0}, WriteCase{"Pap", E::Pap, 218, Times(30, 11), 10},
                     WriteCase{"AutoOff", E::AutoOff, 218, {36}, 0},

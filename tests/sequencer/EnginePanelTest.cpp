@@ -189,7 +189,7 @@ TEST_F(PanelTest, PrintOptionsOn206WriteTheHeaderThenTheOptions) {
 
 // ------------------------------------------------------------ writes
 
-TEST_F(PanelTest, ModemOptionsWriteIsFiftyFramesAndTheFirstStationChunkConfirmsIt) {
+TEST_F(PanelTest, ModemOptionsWriteIsFiftyFramesAndTheLastStationChunkConfirmsIt) {
     StartPolling();
     COutgoingValues& out = sim.engine.Outgoing();
     out.m_outModemOptions = 0x0003;
@@ -222,10 +222,10 @@ TEST_F(PanelTest, ModemOptionsWriteIsFiftyFramesAndTheFirstStationChunkConfirmsI
     EXPECT_EQ(texts, expectedTexts);
     EXPECT_EQ(stations, (std::vector<std::string>{"00", "01", "02", "03", "04"}));
 
-    // The wait window closed when the first station chunk was confirmed; the
-    // other four chunks still went out.
+    // The wait window closed only when the last station chunk was confirmed,
+    // so a command started then cannot cut the station name short.
     ASSERT_EQ(sim.host.waitClosedAtMs.size(), 1u);
-    EXPECT_EQ(sim.host.waitClosedAtMs[0], sim.host.frames[m_writeMark + 46].timeMs);
+    EXPECT_EQ(sim.host.waitClosedAtMs[0], sim.host.frames[m_writeMark + 50].timeMs);
     EXPECT_FALSE(sim.host.TimerRunning(kModemOptionsConfirmTimerId));
 
     const auto& set = State().settings;
