@@ -19,6 +19,26 @@ bool CarriesSecret(int request, const CSequenceCounters& counters) {
     return request == REQ_PIN_WRITE || (request == REQ_MODEM_TEXT_WRITE && counters.m_textIndex == 2);
 }
 
+// The secrets stay in the outgoing values only while their write is under
+// way. Overwritten through a volatile pointer, so the stores are not dropped.
+void WipeSecretValues(COutgoingValues& out) {
+    volatile int* pin = &out.m_outPin;
+    *pin = 0;
+    std::string& password = out.m_outModemText[2];
+    volatile char* bytes = password.data();
+    for (std::size_t i = 0; i < password.size(); ++i) bytes[i] = 0;
+    password.clear();
+}
+
+// The PIN or PAP write has ended (its last frame answered, a refusal, the
+// link lost) when neither the request going out nor the one queued carries
+// a secret; a frame sent again after a silent period still needs it, and
+// the confirmation time-out does not end the sequence.
+void WipeSecretsWhenWritten(int request, int pending, const CSequenceCounters& counters, COutgoingValues& out) {
+    if (CarriesSecret(request, counters) || CarriesSecret(pending, counters)) return;
+    if (out.m_outPin != 0 || !out.m_outModemText[2].empty()) WipeSecretValues(out);
+}
+
 std::string TracedBytes(std::string_view bytes, bool secret, std::size_t keep) {
     return PrintableBytes(secret ? MaskedBytes(bytes, keep) : std::string(bytes));
 }
@@ -131,6 +151,7 @@ void CRequestEngine::HandleLine() {
     // A refused or foreign line restarts the cycle (or the pending request)
     // after a short pause that gives the panel time to finish talking.
     m_request = TakePendingOr(REQ_PANEL_IDENT);
+    WipeSecretsWhenWritten(m_request, m_pendingRequest, m_counters, m_out);  // a refusal ends a PIN or PAP write
     m_pauseActive = true;
     if (TraceOn()) {
         Trace(TraceEvent::RefusalPause,
@@ -251,6 +272,7 @@ bool CRequestEngine::StartWrite(SettingsExchange exchange) {
 // ---------------------------------------------------------------- sending
 
 void CRequestEngine::SendRequest() {
+    WipeSecretsWhenWritten(m_request, m_pendingRequest, m_counters, m_out);
     StartHostTimer(m_host, kResponseTimerId, kResponseTimeoutMs);
     if (!IsValidRequest(m_request) || !m_host.PortExists()) {
         if (TraceOn()) Trace(TraceEvent::FrameSent, "request " + std::to_string(m_request) + ": no port");

@@ -72,6 +72,7 @@ public:
     bool MemoryDumpOption() const { return m_memDump; }
 
     // What the writes send; filled by the settings dialogs before StartWrite.
+    // The PIN and the PAP password are wiped when their write sequence ends.
     COutgoingValues& Outgoing() { return m_out; }
     const COutgoingValues& Outgoing() const { return m_out; }
 
