@@ -82,6 +82,7 @@ void CBinaryTrendReader::ReadHeld(CTrendTable& table, bool atEnd) {
     }
     m_held.erase(0, used);
     m_heldOffset += used;
+    table.SortByTime();
 }
 
 }  // namespace koral

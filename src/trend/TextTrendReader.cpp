@@ -136,6 +136,11 @@ bool ParseTrendNumber(std::string_view text, float& value) {
 CTextTrendReader::CTextTrendReader(DateOrder preferredOrder) : m_preferredOrder(preferredOrder) {}
 
 void CTextTrendReader::Feed(std::string_view bytes, CTrendTable& table) {
+    FeedLines(bytes, table);
+    table.SortByTime();
+}
+
+void CTextTrendReader::FeedLines(std::string_view bytes, CTrendTable& table) {
     while (!bytes.empty() && !m_report.Refused()) {
         const std::size_t end = bytes.find('\n');
         if (end == std::string_view::npos) {
@@ -167,6 +172,7 @@ void CTextTrendReader::Finish(CTrendTable& table) {
         m_pending.clear();
         ReadLine(line, table);
     }
+    table.SortByTime();
     // An empty file is an empty chart; text without a header is no recording.
     if (!m_haveHeader && m_firstTextLine != 0 && !m_report.Refused()) Refuse(TrendRefusal::NoHeader, m_firstTextLine);
 }

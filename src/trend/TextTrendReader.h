@@ -32,6 +32,7 @@ public:
     const TrendReadReport& Report() const { return m_report; }
 
 private:
+    void FeedLines(std::string_view bytes, CTrendTable& table);
     void ReadLine(std::string_view line, CTrendTable& table);
     bool ReadHeader(const std::vector<std::string>& fields, char separator, CTrendTable& table);
     void ReadRecord(std::string_view line, CTrendTable& table);

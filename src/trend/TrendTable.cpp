@@ -69,15 +69,30 @@ TrendValues NoValues() {
 }
 
 void CTrendTable::Append(std::int64_t time, const TrendValues& values) {
-    // Where the record belongs: after every record of the same time or older.
-    const auto at = m_times.empty() || time >= m_times.back() ? m_times.end()
-                                                              : std::upper_bound(m_times.begin(), m_times.end(), time);
-    const auto index = at - m_times.begin();
-    m_times.insert(at, time);
+    if (!m_times.empty() && time < m_times.back()) m_sorted = false;
+    m_times.push_back(time);
     for (std::size_t q = 0; q < values.size(); ++q) {
-        m_values[q].insert(m_values[q].begin() + index, values[q]);
+        m_values[q].push_back(values[q]);
         if (!std::isnan(values[q])) m_present[q] = true;
     }
+}
+
+void CTrendTable::SortByTime() {
+    if (m_sorted) return;
+    // One sort of the positions, O(n log n) however the records came.
+    std::vector<std::size_t> order(m_times.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [this](std::size_t a, std::size_t b) { return m_times[a] < m_times[b]; });
+    std::vector<std::int64_t> times(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) times[i] = m_times[order[i]];
+    m_times = std::move(times);
+    for (auto& column : m_values) {
+        std::vector<float> sorted(order.size());
+        for (std::size_t i = 0; i < order.size(); ++i) sorted[i] = column[order[i]];
+        column = std::move(sorted);
+    }
+    m_sorted = true;
 }
 
 void CTrendTable::Clear() {
@@ -85,6 +100,7 @@ void CTrendTable::Clear() {
     for (auto& column : m_values) column.clear();
     m_present.fill(false);
     m_derived.fill(false);
+    m_sorted = true;
 }
 
 }  // namespace koral

@@ -32,9 +32,13 @@ TrendValues NoValues();
 
 class CTrendTable {
 public:
-    // Records are kept in time order; one that is older than the last moves
-    // to its place (a file appended after a clock change stays readable).
+    // Adds a record at the end. One older than the last (a file appended
+    // after a clock change, or an older export appended) leaves the table out
+    // of order until SortByTime.
     void Append(std::int64_t time, const TrendValues& values);
+    // Puts the records in time order, records of the same time in the order
+    // they came; the readers call it after each piece of a file.
+    void SortByTime();
     // Marks a quantity as one the file holds, even before its first value.
     void MarkPresent(Quantity q) { m_present[static_cast<std::size_t>(IndexOf(q))] = true; }
 
@@ -58,6 +62,7 @@ private:
     std::array<std::vector<float>, kQuantityCount> m_values;
     std::array<bool, kQuantityCount> m_present{};
     std::array<bool, kQuantityCount> m_derived{};
+    bool m_sorted = true;
 };
 
 }  // namespace koral

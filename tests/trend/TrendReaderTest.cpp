@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <string>
@@ -366,15 +367,30 @@ TEST(DerivedSeries, DewPointAndVapourComeFromTemperatureAndHumidity) {
     EXPECT_TRUE(own.table.Derived(Q::Vapour));
 }
 
-TEST(TrendTable, ARecordOlderThanTheLastTakesItsPlace) {
+TEST(TrendTable, RecordsOlderThanTheLastTakeTheirPlace) {
     CTrendTable table;
     TrendValues v = NoValues();
     for (std::int64_t t : {10, 30, 20, 30, 5}) {
         v[0] = static_cast<float>(t);
+        v[1] = static_cast<float>(table.Size());  // the order they came in
         table.Append(t, v);
     }
+    table.SortByTime();
     EXPECT_EQ(table.Times(), (std::vector<std::int64_t>{5, 10, 20, 30, 30}));
     EXPECT_EQ(table.Values(Q::Temp1), (std::vector<float>{5, 10, 20, 30, 30}));
+    EXPECT_EQ(table.Values(Q::Temp2), (std::vector<float>{4, 0, 2, 1, 3}));
+}
+
+TEST(TextTrendReader, AnOlderExportAppendedToAFileIsReadInTimeOrder) {
+    MemoryExportOptions options;
+    const auto later = test::SampleRecords(1000, When(2026, 5, 2, 0, 0, 0), 60);
+    const auto earlier = test::SampleRecords(1000, When(2026, 5, 1, 0, 0, 0), 60);
+    const ReadResult r =
+        ReadText(test::ExportText(later, options) + test::ExportText(earlier, options), DateOrder::MonthFirst);
+    ASSERT_EQ(r.table.Size(), 2000u);
+    EXPECT_TRUE(std::is_sorted(r.table.Times().begin(), r.table.Times().end()));
+    EXPECT_EQ(r.table.Times().front(), When(2026, 5, 1, 0, 0, 0));
+    EXPECT_FLOAT_EQ(At(r.table, Q::Temp1, 1000), static_cast<float>(later[0].m_t1));
 }
 
 class TrendFileTest : public testing::Test {
