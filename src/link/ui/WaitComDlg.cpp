@@ -18,10 +18,13 @@ CWaitComDlg::CWaitComDlg(Worker worker, QWidget* parent) : QDialog(parent), m_wo
     layout->addWidget(new QLabel(TrDialog("Proszę czekać"), this), 0, Qt::AlignCenter);
     auto* cancel = new QPushButton(TrDialog("Anuluj"), this);
     cancel->setObjectName(QStringLiteral("1028"));
-    // The searches cannot be interrupted; the button only asks the worker to stop.
-    connect(cancel, &QPushButton::clicked, this, [this] { m_stop = true; });
+    connect(cancel, &QPushButton::clicked, this, [this] { CancelSearch(); });
     layout->addWidget(cancel, 0, Qt::AlignCenter);
 }
+
+CWaitComDlg::CWaitComDlg(std::function<PortLists()> worker, QWidget* parent)
+    : CWaitComDlg(Worker([work = std::move(worker)](const std::atomic<bool>&) { return work ? work() : PortLists{}; }),
+                  parent) {}
 
 CWaitComDlg::~CWaitComDlg() {
     m_stop = true;
@@ -33,7 +36,7 @@ void CWaitComDlg::showEvent(QShowEvent* event) {
     if (m_started) return;
     m_started = true;
     m_thread = std::thread([this] {
-        PortLists found = m_work ? m_work() : PortLists{};
+        PortLists found = m_work ? m_work(m_stop) : PortLists{};
         // The lists are written by the worker alone; the window reads them
         // only after joining it.
         m_lists = std::move(found);
@@ -41,17 +44,20 @@ void CWaitComDlg::showEvent(QShowEvent* event) {
     });
 }
 
-// Esc and the close box do not end the dialog while the worker runs: the
-// search ends it.
-void CWaitComDlg::reject() { m_stop = true; }
+// Esc and the close box cancel like "Anuluj": the dialog ends when the
+// worker has, never while it still fills the lists.
+void CWaitComDlg::reject() { CancelSearch(); }
 
 void CWaitComDlg::JoinWorker() {
     if (m_thread.joinable()) m_thread.join();
 }
 
-PortLists CWaitComDlg::SearchSystem() {
+PortLists CWaitComDlg::SearchSystem(const std::atomic<bool>& stop) {
     PortLists lists;
-    for (const ComPortInfo& port : EnumerateComPorts()) lists.com.push_back(FormatComEntry(port));
+    for (const ComPortInfo& port : EnumerateComPorts(DefaultComPortPaths(), &stop)) {
+        lists.com.push_back(FormatComEntry(port));
+    }
+    if (stop) return lists;
     CUSBPort usb;  // released with the library when the search ends
     usb.ListSerialNumbers(lists.usb);
     return lists;
