@@ -32,18 +32,23 @@ TEST(Decimation, KeepsEveryColumnsMinimumAndMaximum) {
         EXPECT_TRUE(std::is_sorted(points.begin(), points.end(),
                                    [](const ChartPoint& a, const ChartPoint& b) { return a.time < b.time; }));
         // Every column's lowest and highest value is among the points.
-        for (int c = 0; c < columns; ++c) {
+        struct Extremes {
             float low = INFINITY, high = -INFINITY;
             double lowTime = 0, highTime = 0;
-            for (std::size_t i = 0; i < times.size(); ++i) {
-                const double t = static_cast<double>(times[i]);
-                if (std::floor((t - from) / (to - from) * columns) != c || std::isnan(values[i])) continue;
-                if (values[i] < low) low = values[i], lowTime = t;
-                if (values[i] > high) high = values[i], highTime = t;
-            }
-            if (std::isinf(low)) continue;
-            ASSERT_TRUE(Contains(points, lowTime, low)) << "column " << c;
-            ASSERT_TRUE(Contains(points, highTime, high)) << "column " << c;
+        };
+        std::vector<Extremes> extremes(static_cast<std::size_t>(columns));
+        for (std::size_t i = 0; i < times.size(); ++i) {
+            const double t = static_cast<double>(times[i]);
+            const double c = std::floor((t - from) / (to - from) * columns);
+            if (c < 0 || c >= columns || std::isnan(values[i])) continue;
+            Extremes& e = extremes[static_cast<std::size_t>(c)];
+            if (values[i] < e.low) e.low = values[i], e.lowTime = t;
+            if (values[i] > e.high) e.high = values[i], e.highTime = t;
+        }
+        for (std::size_t c = 0; c < extremes.size(); ++c) {
+            if (std::isinf(extremes[c].low)) continue;
+            ASSERT_TRUE(Contains(points, extremes[c].lowTime, extremes[c].low)) << "column " << c;
+            ASSERT_TRUE(Contains(points, extremes[c].highTime, extremes[c].high)) << "column " << c;
         }
     }
 }
