@@ -24,7 +24,8 @@ mkdir -p "$work/ports"
 for _ in $(seq 100); do grep -q '^Registered as COM3' "$work/sim.log" && break; sleep 0.1; done
 
 # shot NAME CONFIG SECONDS: starts the program with CONFIG and takes the
-# picture of the whole virtual screen after SECONDS.
+# picture of the whole virtual screen after SECONDS. The configurations turn
+# the start-up promotion off, so it never covers what a picture shows.
 shot() {
   local name=$1 config=$2 wait=$3
   printf '%b' "$config" >"$work/koralcfg.ini"
@@ -42,6 +43,6 @@ shot() {
 
 # The main window, 600 x 400 at the screen's corner, after the settle period.
 shot koral-live-values \
-  '[GENERAL]\nLANGUAGE=pl\nPORT_TYPE=0\nPORT_NR=3\nWINDOW_LEFT=0\nWINDOW_TOP=0\nWINDOW_RIGHT=600\nWINDOW_BOTTOM=400\n' 18
+  '[GENERAL]\nLANGUAGE=pl\nSHOW_ADV=0\nPORT_TYPE=0\nPORT_NR=3\nWINDOW_LEFT=0\nWINDOW_TOP=0\nWINDOW_RIGHT=600\nWINDOW_BOTTOM=400\n' 18
 # No port chosen yet: the port dialog opens by itself.
-shot koral-port-dialog '[GENERAL]\nLANGUAGE=pl\nPORT_TYPE=0\nPORT_NR=0\n' 6
+shot koral-port-dialog '[GENERAL]\nLANGUAGE=pl\nSHOW_ADV=0\nPORT_TYPE=0\nPORT_NR=0\n' 6

@@ -53,6 +53,44 @@ constexpr DialogText kDialogTexts[] = {
     {"Dodaj komentarz", "Add a comment"},
     {"Dodaj numer seryjny panelu do komentarza", "Add the panel's serial number to the comment"},
     {"Wybierz plik raportu", "Choose the report file"},
+    // About box, promotion, additional settings, help window.
+    {"O programie", "About"},
+    {"Autor: zespół programistów firmy Metrona\n"
+     "Metrona sp. z o.o.\n"
+     "ul. Przykładowa 1\n"
+     "00-001 Warszawa",
+     "Author: the Metrona software team\n"
+     "Metrona sp. z o.o.\n"
+     "ul. Przykładowa 1\n"
+     "00-001 Warszawa, Poland"},
+    {"Metrona - promocja Velmo", "Metrona - Velmo promotion"},
+    {"<h2>Velmo &ndash; wszystkie pomiary w jednym miejscu</h2>"
+     "<p>Velmo zbiera wyniki z wielu paneli Koral i innych przyrządów firmy Metrona, "
+     "przez sieć lokalną, modem GSM lub port szeregowy, i przechowuje je w jednej bazie.</p>"
+     "<ul>"
+     "<li>podgląd bieżących wartości wszystkich punktów pomiarowych na planie obiektu,</li>"
+     "<li>alarmy przekroczeń wysyłane e-mailem i SMS-em,</li>"
+     "<li>raporty dobowe i miesięczne, wykresy i eksport do arkusza kalkulacyjnego,</li>"
+     "<li>zapis zgodny z wymaganiami walidacji pomieszczeń czystych, magazynów i laboratoriów.</li>"
+     "</ul>"
+     "<p>Wersję demonstracyjną i cennik znajdą Państwo na stronie programu.</p>",
+     "<h2>Velmo &ndash; every measurement in one place</h2>"
+     "<p>Velmo collects the readings of many Koral panels and other Metrona instruments "
+     "over the local network, a GSM modem or a serial port, and keeps them in one database.</p>"
+     "<ul>"
+     "<li>the current values of every measuring point on the plan of the site,</li>"
+     "<li>limit alarms sent by e-mail and text message,</li>"
+     "<li>daily and monthly reports, charts and export to a spreadsheet,</li>"
+     "<li>records that meet the validation needs of clean rooms, stores and laboratories.</li>"
+     "</ul>"
+     "<p>A demonstration version and the price list are on the program's web page.</p>"},
+    {"Kliknij, aby uzyskać więcej informacji w internecie", "Click for more information on the internet"},
+    {"Ustawienia dodatkowe", "Additional settings"},
+    {"Nie pokazu informacji o oprogramowaniu Velmo przy starcie",
+     "Do not show the information about the Velmo software at start-up"},
+    {"Pomoc programu Koral", "Koral help"},
+    {"Wstecz", "Back"},
+    {"Spis treści", "Contents"},
 };
 
 }  // namespace

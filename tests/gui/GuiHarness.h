@@ -25,13 +25,13 @@
 #include <unistd.h>
 
 #include "PanelPort.h"
-#include "common/TempFolder.h"
 #include "VirtualPanel.h"
 #include "app/KoralSettings.h"
-#include "display/ui/ColorStatic.h"
 #include "app/ui/KoralDlg.h"
 #include "common/ScriptedMessageService.h"
+#include "common/TempFolder.h"
 #include "common/VirtualTimers.h"
+#include "display/ui/ColorStatic.h"
 #include "link/PortChoice.h"
 #include "resources/ui/UiText.h"
 
@@ -82,7 +82,8 @@ inline std::vector<std::string> SectionHeaders(const std::string& text) {
     std::string line;
     while (std::getline(lines, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() >= 2 && line.front() == '[' && line.back() == ']') names.push_back(line.substr(1, line.size() - 2));
+        if (line.size() >= 2 && line.front() == '[' && line.back() == ']')
+            names.push_back(line.substr(1, line.size() - 2));
     }
     return names;
 }
@@ -118,6 +119,9 @@ public:
         settings.m_portKind = kPortKindCom;
         settings.m_portNumber = 5;
         settings.m_windowRect = Rect{50, 40, 650, 440};
+        // The start-up promotion would stop the virtual clock in its modal
+        // loop; the tests that want it switch it on.
+        settings.m_showPromotion = 0;
     }
     ~WindowRig() { window.reset(); }  // the window and its port go before the panel
     WindowRig(const WindowRig&) = delete;
@@ -165,7 +169,8 @@ public:
     // Requests the panel has heard through the current port.
     std::size_t RequestsHeard() const {
         std::size_t n = 0;
-        if (sim::CPanelPort* port = PanelPort()) port->WithPanel([&n](sim::CVirtualPanel& p) { n = p.RequestLog().size(); });
+        if (sim::CPanelPort* port = PanelPort())
+            port->WithPanel([&n](sim::CVirtualPanel& p) { n = p.RequestLog().size(); });
         return n;
     }
 

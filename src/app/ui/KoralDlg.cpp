@@ -11,20 +11,21 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "app/Language.h"
+#include "app/PortPermission.h"
+#include "app/ui/PortByteEvent.h"
+#include "app/ui/ShellCommands.h"
 #include "dde/DdeLayer.h"
+#include "display/RowLayout.h"
 #include "display/ui/ColorDlg.h"
 #include "display/ui/ColorStatic.h"
 #include "display/ui/FontDlg.h"
-#include "app/ui/PortByteEvent.h"
-#include "display/RowLayout.h"
 #include "display/ui/WindowTimers.h"
 #include "link/SerialPort.h"
 #include "link/USBPort.h"
 #include "record/ui/LogFileDlg.h"
 #include "resources/MenuTable.h"
 #include "resources/ui/UiText.h"
-#include "app/Language.h"
-#include "app/PortPermission.h"
 
 namespace koral {
 
@@ -52,7 +53,7 @@ bool CommandBuilt(int command) {
         case ID_SERIAL_PORT:
         case ID_LANGUAGE:
         case ID_RECORDING: return true;
-        default: return false;
+        default: return CShellCommands::Handles(command);
     }
 }
 
@@ -120,6 +121,8 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
         m_timers = m_ownTimers.get();
     }
     m_timers->SetExpiryHandler([this](int id) { OnTimer(id); });
+    m_shellCommands =
+        std::make_unique<CShellCommands>(CShellCommands::Context{this, *m_messages, *m_timers, m_settings});
     m_dde =
         std::make_unique<CDdeService>(m_services.makeDdeml ? m_services.makeDdeml() : std::make_unique<CDdeLayer>());
     if (!m_services.makePort) {
@@ -154,7 +157,8 @@ CKoralDlg::~CKoralDlg() {
 void CKoralDlg::BuildMenus() {
     m_menuBar = new QMenuBar(this);
     std::vector<QMenu*> menus;
-    for (const MenuTitle& title : MenuTitles()) menus.push_back(m_menuBar->addMenu(TrMenu(title.polish, title.english)));
+    for (const MenuTitle& title : MenuTitles())
+        menus.push_back(m_menuBar->addMenu(TrMenu(title.polish, title.english)));
     for (const MenuEntry& entry : MenuEntries()) {
         QAction* action = menus[static_cast<std::size_t>(entry.menu)]->addAction(TrMenu(entry.polish, entry.english));
         const int command = entry.command;
@@ -225,6 +229,7 @@ void CKoralDlg::Initialize() {
     m_topMost = !m_topMost;
     OnAlwaysOnTop();
     m_engine.Start();
+    m_shellCommands->Start();
 }
 
 std::string CKoralDlg::CurrentDecimalPointForRows() const {
@@ -267,10 +272,12 @@ bool CKoralDlg::event(QEvent* e) {
 }
 
 void CKoralDlg::OnTimer(int id) {
-    if (m_engine.OnTimer(id)) return;
+    if (m_engine.OnTimer(id) || m_shellCommands->OnTimer(id)) return;
     if (id == kSettleTimerId) {
         m_display.OnSettleTimer();
     } else if (id == kPortRetryTimerId) {
+        // The port dialog waits while the start-up promotion shows.
+        if (m_shellCommands->PromotionShowing()) return;
         m_timers->Stop(kPortRetryTimerId);
         OnPortCommand();
     } else if (id == kRecordTimerId) {
@@ -287,7 +294,9 @@ void CKoralDlg::StopTimer(int id) { m_timers->Stop(id); }
 void CKoralDlg::UpdateDisplay(bool dataValid) { m_display.UpdateDisplay(dataValid); }
 void CKoralDlg::LoadFromPanel(SettingsExchange) {}
 
-void CKoralDlg::ShowText(const QString& text, MessageIcon icon) { m_messages->Show(this, text, MessageButtons::Ok, icon); }
+void CKoralDlg::ShowText(const QString& text, MessageIcon icon) {
+    m_messages->Show(this, text, MessageButtons::Ok, icon);
+}
 void CKoralDlg::ShowMessage(int stringId, MessageIcon icon) { ShowText(Tr(stringId), icon); }
 
 // ---- the live values for other programs ----
@@ -409,7 +418,9 @@ void CKoralDlg::OnCommand(int command) {
         case ID_FONTS: OnFonts(); break;
         case ID_LANGUAGE: OnLanguage(); break;
         case ID_RECORDING: m_recorder.OnSettingsCommand(); break;
-        default: break;
+        default:
+            if (CShellCommands::Handles(command)) m_shellCommands->Run(command);
+            break;
     }
 }
 

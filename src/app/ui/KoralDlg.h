@@ -15,14 +15,14 @@
 #include "app/KoralSettings.h"
 #include "dde/DdeService.h"
 #include "display/LiveDisplay.h"
-#include "record/Recorder.h"
-#include "resources/ui/MessageService.h"
 #include "display/TimerService.h"
 #include "display/WindowPlacement.h"
 #include "link/CommPort.h"
 #include "link/PortByteSink.h"
 #include "link/PortChoice.h"
 #include "protocol/KoralDecoder.h"
+#include "record/Recorder.h"
+#include "resources/ui/MessageService.h"
 #include "sequencer/RequestEngine.h"
 
 class QAction;
@@ -32,6 +32,7 @@ class QMenuBar;
 namespace koral {
 
 class CColorStatic;
+class CShellCommands;
 class CClientArea;
 
 // Timer that retries the port command until the window is on screen.
@@ -87,6 +88,7 @@ public:
     CRequestEngine& Engine() { return m_engine; }
     CLiveDisplay& Display() { return m_display; }
     CRecorder& Recorder() { return m_recorder; }
+    CShellCommands& ShellCommands() { return *m_shellCommands; }
     CColorStatic* RowWidget(Quantity q) { return m_rowWidgets[static_cast<std::size_t>(IndexOf(q))]; }
     QAction* Action(int command) const;
     // What the display rules last asked for a command (enabled or grey); a
@@ -186,6 +188,7 @@ private:
     CLiveDisplay m_display;
     CRecorder m_recorder;
     int m_recordingWriteError = 0;  // string shown after the status line, 0 for none
+    std::unique_ptr<CShellCommands> m_shellCommands;
     std::unique_ptr<CDdeService> m_dde;  // reads the rows: declared after them
     CWindowPlacement m_placement;
     std::unique_ptr<CCommPort> m_pPort;

@@ -1,0 +1,31 @@
+// "O programie": the program's icon, its version, the author and the maker's
+// address, the maker's logo (a click opens the home page) and e-mail address.
+#pragma once
+
+#include <QDialog>
+
+#include "resources/ui/MessageService.h"
+
+class QLabel;
+
+namespace koral {
+
+class CHyperLink;
+
+class CAboutDlg : public QDialog {
+    Q_OBJECT
+public:
+    // `messages` null: real message boxes (a link that cannot be opened).
+    explicit CAboutDlg(IMessageService* messages, QWidget* parent = nullptr);
+
+    QLabel* VersionLine() const { return m_version; }  // control 1148
+    CHyperLink* EmailLink() const { return m_email; }  // control 1113
+    CHyperLink* Logo() const { return m_logo; }        // control 1112
+
+private:
+    QLabel* m_version = nullptr;
+    CHyperLink* m_email = nullptr;
+    CHyperLink* m_logo = nullptr;
+};
+
+}  // namespace koral
