@@ -110,10 +110,12 @@ CMemoryDlg::CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services,
     m_usedText = new QLabel;
     m_usedText->setObjectName(QStringLiteral("1126"));
     m_lastPageNote = new QLabel(TrDialog("Ostatniej strony pamięci nie można odczytać."));
-    // Its line is kept free while it is hidden: nothing moves when it shows.
-    QSizePolicy notePolicy = m_lastPageNote->sizePolicy();
-    notePolicy.setRetainSizeWhenHidden(true);
-    m_lastPageNote->setSizePolicy(notePolicy);
+    // Their lines are kept free while they are hidden: nothing moves when they show.
+    for (QLabel* label : {m_usedText, m_lastPageNote}) {
+        QSizePolicy policy = label->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        label->setSizePolicy(policy);
+    }
     texts->addWidget(m_usedText);
     texts->addWidget(m_lastPageNote);
     bottom->addLayout(texts, 1);
