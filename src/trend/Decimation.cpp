@@ -35,27 +35,25 @@ void Push(std::vector<ChartPoint>& out, double time, double value) {
 struct Column {
     std::size_t first = 0, last = 0, low = 0, high = 0;
     bool any = false;
-    bool gapBefore = false, gapInside = false, gapAfter = false;
+    bool gapBefore = false;    // a NaN before the first value
     std::size_t firstGap = 0;  // with gapBefore
 };
 
+// A column without any value breaks the line; a gap narrower than a column
+// would be a break no eye can see, and would cost a line piece each.
 void Emit(std::vector<ChartPoint>& out, const Column& c, const std::vector<std::int64_t>& times,
           const std::vector<float>& values) {
     if (!c.any) {
         if (c.gapBefore) Push(out, static_cast<double>(times[c.firstGap]), kBreak);
         return;
     }
-    if (c.gapBefore) Push(out, static_cast<double>(times[c.first]), kBreak);
     std::size_t order[4] = {c.first, std::min(c.low, c.high), std::max(c.low, c.high), c.last};
     std::size_t previous = std::numeric_limits<std::size_t>::max();
     for (std::size_t i = 0; i < 4; ++i) {
         if (order[i] == previous) continue;
-        // A gap inside the column breaks the line before its last value.
-        if (i == 3 && c.gapInside) Push(out, static_cast<double>(times[order[i]]), kBreak);
         Push(out, static_cast<double>(times[order[i]]), values[order[i]]);
         previous = order[i];
     }
-    if (c.gapAfter) Push(out, static_cast<double>(times[c.last]), kBreak);
 }
 
 }  // namespace
@@ -84,9 +82,7 @@ std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, c
         }
         const float v = values[i];
         if (std::isnan(v)) {
-            if (current.any) {
-                current.gapAfter = true;
-            } else if (!current.gapBefore) {
+            if (!current.any && !current.gapBefore) {
                 current.gapBefore = true;
                 current.firstGap = i;
             }
@@ -96,10 +92,6 @@ std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, c
             current.first = current.last = current.low = current.high = i;
             current.any = true;
             continue;
-        }
-        if (current.gapAfter) {
-            current.gapInside = true;
-            current.gapAfter = false;
         }
         current.last = i;
         if (v < values[current.low]) current.low = i;

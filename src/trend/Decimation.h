@@ -16,9 +16,9 @@ struct ChartPoint {
 // plus the nearest record on either side so the line reaches the edges.
 // When there are more records than two per column, each of `columns` equal
 // slices of the range gives its first, lowest, highest and last value in
-// record order, so every column keeps its minimum and maximum; a NaN value
-// (a gap) gives a break point where it stood among them. Otherwise every
-// record is returned, NaNs as breaks.
+// record order, so every column keeps its minimum and maximum, and a column
+// without any value (a gap at least a column wide) gives a break point.
+// Otherwise every record is returned, NaNs as breaks.
 std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
                                        double from, double to, int columns);
 

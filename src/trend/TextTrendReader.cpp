@@ -42,13 +42,19 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-// The header caption the line starts with, or an empty view.
+// The header caption the line starts with, or an empty view. Asked of every
+// line, so the captions are looked up once.
 std::string_view DateCaptionAtStart(std::string_view line) {
-    for (int id : kDateCaptionIds) {
-        for (UiLanguage language : kLanguages) {
-            const std::string_view caption = Trim(TextOf(id, language));
-            if (line.substr(0, caption.size()) == caption) return caption;
+    static const std::array<std::string_view, kDateCaptionIds.size() * kLanguages.size()> kCaptions = [] {
+        std::array<std::string_view, kDateCaptionIds.size() * kLanguages.size()> captions{};
+        std::size_t i = 0;
+        for (int id : kDateCaptionIds) {
+            for (UiLanguage language : kLanguages) captions[i++] = Trim(TextOf(id, language));
         }
+        return captions;
+    }();
+    for (std::string_view caption : kCaptions) {
+        if (line.substr(0, caption.size()) == caption) return caption;
     }
     return {};
 }
