@@ -1,10 +1,12 @@
 #include "settings/ui/PanelSettingsDlg.h"
 
 #include <QDialogButtonBox>
+#include <QLineEdit>
 #include <QPushButton>
 
 #include "resources/ui/DialogButtons.h"
 #include "resources/ui/UiText.h"
+#include "settings/PanelDialogs.h"
 
 namespace koral {
 
@@ -35,10 +37,23 @@ void CPanelSettingsDlg::LoadFromPanel() {
     OnLoad(m_panel);
 }
 
+void CPanelSettingsDlg::SetReadWaitOf(SettingsExchange exchange) {
+    m_readWaitExchange = exchange;
+    if (const std::optional<CReadWait> wait = ReadWaitOf(exchange, m_panel)) {
+        SetReadWait({wait->timerId, wait->periodMs, wait->messageId, wait->icon});
+    }
+}
+
 void CPanelSettingsDlg::OnTimer(int id) {
-    if (!m_readWait || id != m_readWait->timerId) return;
+    if (!m_readWait || id != m_readWait->timerId) {
+        OnDialogTimer(id);
+        return;
+    }
     m_services.timers->Stop(id);
     if (m_loaded || !isVisible()) return;
+    // The panel may have reported its modem or printer support switched off
+    // while the read was waiting: the message says so.
+    if (m_readWaitExchange) SetReadWaitOf(*m_readWaitExchange);
     ShowMessage(m_readWait->messageId, m_readWait->icon);
     reject();
 }
@@ -57,6 +72,29 @@ void CPanelSettingsDlg::done(int result) {
 
 void CPanelSettingsDlg::ShowMessage(int stringId, MessageIcon icon) {
     if (m_services.messages != nullptr) m_services.messages->Show(this, Tr(stringId), MessageButtons::Ok, icon);
+}
+
+MessageAnswer CPanelSettingsDlg::Ask(int stringId, MessageIcon icon) {
+    if (m_services.messages == nullptr) return MessageAnswer::No;
+    return m_services.messages->Show(this, Tr(stringId), MessageButtons::YesNo, icon);
+}
+
+void CPanelSettingsDlg::Refuse(const CInputError& error) {
+    if (m_services.messages != nullptr) {
+        const QString format = Tr(error.stringId);
+        QString text = format;
+        if (format.contains(QStringLiteral("%s"))) {
+            text = TrArg(error.stringId, QString::fromStdString(error.textArgument));
+        } else if (format.contains(QStringLiteral("%d"))) {
+            text = TrArg(error.stringId, error.argument);
+        }
+        m_services.messages->Show(this, text, MessageButtons::Ok, error.icon);
+    }
+    if (error.controlId == 0) return;
+    auto* control = findChild<QWidget*>(QString::number(error.controlId));
+    if (control == nullptr) return;
+    control->setFocus(Qt::OtherFocusReason);
+    if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->selectAll();
 }
 
 }  // namespace koral

@@ -16,6 +16,8 @@
 #include "protocol/OutgoingValues.h"
 #include "resources/MessageIcon.h"
 #include "resources/ui/MessageService.h"
+#include "sequencer/SettingsExchange.h"
+#include "settings/SettingsResult.h"
 
 class QDialogButtonBox;
 class QPushButton;
@@ -60,6 +62,8 @@ public slots:
 protected:
     // Subclasses that read from the panel call this in their constructor.
     void SetReadWait(ReadWait wait) { m_readWait = wait; }
+    // The read wait the panel settings rules give `exchange`.
+    void SetReadWaitOf(SettingsExchange exchange);
     // Fills the controls from the panel state.
     virtual void OnLoad(const CKoralDecoder& panel) = 0;
     // Checks the controls at OK and keeps the result; false keeps the dialog
@@ -68,6 +72,13 @@ protected:
     // The OK/"Anuluj" buttons, for the subclass to add at the bottom.
     QDialogButtonBox* Buttons() const { return m_buttons; }
     void ShowMessage(int stringId, MessageIcon icon);
+    // A Yes/No question; No when the dialog has no message service.
+    MessageAnswer Ask(int stringId, MessageIcon icon);
+    // An entry the rules refused: its message once, and the focus on the
+    // control that holds it (its object name is the control's id).
+    void Refuse(const CInputError& error);
+    // Timers of the dialog other than its read wait.
+    virtual void OnDialogTimer(int /*id*/) {}
     const CKoralDecoder& Panel() const { return m_panel; }
 
     void showEvent(QShowEvent* event) override;
@@ -79,6 +90,7 @@ private:
     const CKoralDecoder& m_panel;
     SettingsDialogServices m_services;
     std::optional<ReadWait> m_readWait;
+    std::optional<SettingsExchange> m_readWaitExchange;  // set by SetReadWaitOf
     bool m_loaded = false;
     QDialogButtonBox* m_buttons = nullptr;
 };
