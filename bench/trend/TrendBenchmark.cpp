@@ -1,0 +1,97 @@
+// The chart program on a year of records at 30 s (about a million): reading
+// the binary chart file and the same data as CSV, opening each in the window
+// up to its first paint, and one zoom and one pan step of the chart. Prints
+// each figure next to its aim; asserts nothing.
+#include <QApplication>
+#include <QPixmap>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "TrendChartView.h"
+#include "TrendSamples.h"
+#include "TrendoWindow.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Wall time and the process's CPU time: on a busy machine the wall time
+// also counts the other programs' turns.
+struct Stopwatch {
+    Clock::time_point wall = Clock::now();
+    std::clock_t cpu = std::clock();
+};
+
+void Report(const char* what, const Stopwatch& start, double aimMs) {
+    const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start.wall).count();
+    const double cpu = 1000.0 * static_cast<double>(std::clock() - start.cpu) / CLOCKS_PER_SEC;
+    std::printf("%-42s wall %8.1f ms, CPU %8.1f ms   (aim < %.0f ms)%s\n", what, wall, cpu, aimMs,
+                cpu <= aimMs ? "" : "   ** over the aim **");
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+    QApplication app(argc, argv);
+    const std::size_t count = argc > 1 ? static_cast<std::size_t>(std::atol(argv[1])) : 1'051'200;  // 365 days at 30 s
+
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "koral-trend-bench";
+    std::filesystem::create_directories(folder);
+    const std::string binary = (folder / "year.trd").string();
+    const std::string csv = (folder / "year.csv").string();
+    {
+        const auto records = koral::test::SampleRecords(count, koral::CalendarSeconds(2026, 1, 1, 0, 0, 0), 30, 997);
+        WriteFile(binary, koral::test::ExportBinary(records));
+        koral::MemoryExportOptions options;
+        options.separator = 2;
+        WriteFile(csv, koral::test::ExportText(records, options));
+    }
+    std::printf("%zu records: %s %.1f MB, %s %.1f MB\n", count, binary.c_str(),
+                static_cast<double>(std::filesystem::file_size(binary)) / 1e6, csv.c_str(),
+                static_cast<double>(std::filesystem::file_size(csv)) / 1e6);
+
+    for (const std::string& path : {binary, csv}) {
+        const bool isBinary = path == binary;
+        Stopwatch start;
+        koral::CTrendFile file(path, koral::LocaleDateOrder());
+        file.Poll();
+        file.Finish();
+        Report(isBinary ? "read, binary (core)" : "read, CSV (core)", start, 2000);
+        if (file.Table().Size() != count) std::printf("  read %zu records of %zu!\n", file.Table().Size(), count);
+
+        koral::trendo::CTrendoWindow window;
+        window.resize(1280, 800);
+        start = Stopwatch();
+        window.OpenFiles({QString::fromStdString(path)}, true);
+        window.show();
+        const QPixmap first = window.grab();
+        Report(isBinary ? "open + first paint, binary" : "open + first paint, CSV", start, 2000);
+
+        koral::trendo::CTrendChartView& chart = *window.Charts().front();
+        const auto [from, to] = chart.Range();
+        start = Stopwatch();
+        chart.Zoom(0.8, (from + to) / 2);
+        (void)chart.grab();
+        Report("one zoom step + paint (whole year shown)", start, 50);
+        start = Stopwatch();
+        chart.Pan(0.1);
+        (void)chart.grab();
+        Report("one pan step + paint", start, 50);
+        (void)first;
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
