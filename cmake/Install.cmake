@@ -89,10 +89,11 @@ set(CPACK_PACKAGE_VENDOR Metrona)
 set(CPACK_PACKAGE_CONTACT "Metrona <koral@metrona.example>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "desktop companion of the Koral measuring panel")
 set(CPACK_PACKAGE_DESCRIPTION
-    "Polls the Koral panel (temperature, humidity, pressure, data logger) over a serial\n"
-    "port or an FTDI USB link, shows its live values, records them, downloads the\n"
-    "logger memory and reads and writes the panel's settings. With koral-cli for\n"
-    "machines without a screen, trendo for charts and a virtual panel for trying it out.")
+    "Polls the Koral panel (temperature, humidity, pressure, data logger) over\n"
+    "a serial port or an FTDI USB link, shows its live values, records them,\n"
+    "downloads the logger memory and reads and writes the panel's settings.\n"
+    "With koral-cli for machines without a screen, trendo for charts and a\n"
+    "virtual panel for trying it out.")
 string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)

@@ -27,7 +27,7 @@ dpkg-deb --field "$deb" Package Version Architecture Depends
 
 step "lintian"
 # Errors fail the check; warnings are shown.
-lintian --fail-on error --no-tag-display-limit "$deb"
+lintian --fail-on error --tag-display-limit 0 "$deb"
 
 step "install"
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y "$deb" >/dev/null
