@@ -48,6 +48,7 @@ for program in koral koral-cli koral-panel-sim koral-trd koral-dde trendo; do
 done
 /usr/bin/koral --version
 /usr/bin/koral-cli --help | tail -n 1
+/usr/bin/koral-cli --help | tail -n 1 | grep -q '^Settings file: /usr/' && fail "koral-cli would keep its settings in its installed folder"
 /usr/bin/trendo --version
 [[ $(/usr/bin/koral --version) == "koral $(dpkg-deb --field "$deb" Version)" ]] || fail "koral's version is not the package's"
 for file in /usr/share/applications/koral.desktop /usr/share/applications/trendo.desktop \

@@ -37,7 +37,7 @@ bool IsFolder(const std::string& path) {
 }  // namespace
 
 std::string ChooseSettingsFolder(const SettingsFolderFacts& facts) {
-    if (facts.programFolderWritable) return facts.programFolder;
+    if (facts.programFolderWritable && !facts.programFolderInstalled) return facts.programFolder;
     // A relative XDG_CONFIG_HOME is invalid and ignored: it would depend on
     // the folder the program happens to be started from.
     if (!facts.xdgConfigHome.empty() && facts.xdgConfigHome.front() == '/') return facts.xdgConfigHome + "/koral";
@@ -62,6 +62,7 @@ SettingsFolderFacts GatherSettingsFolderFacts(const std::string& programFolder) 
     SettingsFolderFacts facts;
     facts.programFolder = programFolder;
     facts.programFolderWritable = access(programFolder.c_str(), W_OK) == 0;
+    facts.programFolderInstalled = programFolder == "/usr" || programFolder.starts_with("/usr/");
     facts.xdgConfigHome = Environment("XDG_CONFIG_HOME");
     facts.home = Environment("HOME");
     if (facts.home.empty()) facts.home = HomeFromPasswordDatabase();

@@ -4,7 +4,9 @@
 // keeps them beside the program, as always. An installed program's folder
 // belongs to the system, so each user gets them under the user's
 // configuration folder instead: $XDG_CONFIG_HOME/koral, or ~/.config/koral
-// when that variable is unset, empty or not an absolute path.
+// when that variable is unset, empty or not an absolute path. A program
+// below /usr is an installed one even for the superuser, who could write
+// there: the package's folder must hold only what the package put there.
 #pragma once
 
 #include <string>
@@ -15,8 +17,9 @@ namespace koral {
 struct SettingsFolderFacts {
     std::string programFolder;
     bool programFolderWritable = false;
-    std::string xdgConfigHome;  // $XDG_CONFIG_HOME as set, empty when unset
-    std::string home;           // the user's home folder, empty when unknown
+    bool programFolderInstalled = false;  // below /usr
+    std::string xdgConfigHome;            // $XDG_CONFIG_HOME as set, empty when unset
+    std::string home;                     // the user's home folder, empty when unknown
 };
 
 // The folder of the settings file. When the program folder is not writable

@@ -22,24 +22,37 @@ TEST(SettingsFolderRule, ChoosesByWriteAccessThenXdgThenHome) {
     struct Case {
         const char* name;
         bool writable;
+        bool installed;
         const char* xdg;
         const char* home;
         const char* expected;
     };
     const Case cases[] = {
-        {"writable folder wins over XDG", true, "/x/cfg", "/home/ala", "/opt/koral"},
-        {"writable folder without a home", true, "", "", "/opt/koral"},
-        {"read-only folder, XDG set", false, "/x/cfg", "/home/ala", "/x/cfg/koral"},
-        {"read-only folder, XDG unset", false, "", "/home/ala", "/home/ala/.config/koral"},
-        {"relative XDG is ignored", false, "cfg", "/home/ala", "/home/ala/.config/koral"},
-        {"home at the root", false, "", "/", "/.config/koral"},
-        {"no XDG, no home", false, "", "", "/opt/koral"},
-        {"relative home is not used", false, "", "ala", "/opt/koral"},
+        {"writable folder wins over XDG", true, false, "/x/cfg", "/home/ala", "/opt/koral"},
+        {"writable folder without a home", true, false, "", "", "/opt/koral"},
+        {"read-only folder, XDG set", false, false, "/x/cfg", "/home/ala", "/x/cfg/koral"},
+        {"read-only folder, XDG unset", false, false, "", "/home/ala", "/home/ala/.config/koral"},
+        {"installed folder the superuser could write", true, true, "", "/root", "/root/.config/koral"},
+        {"relative XDG is ignored", false, false, "cfg", "/home/ala", "/home/ala/.config/koral"},
+        {"home at the root", false, false, "", "/", "/.config/koral"},
+        {"no XDG, no home", false, false, "", "", "/opt/koral"},
+        {"relative home is not used", false, false, "", "ala", "/opt/koral"},
     };
     for (const Case& c : cases) {
-        const SettingsFolderFacts facts{"/opt/koral", c.writable, c.xdg, c.home};
+        const SettingsFolderFacts facts{"/opt/koral", c.writable, c.installed, c.xdg, c.home};
         EXPECT_EQ(ChooseSettingsFolder(facts), c.expected) << c.name;
     }
+}
+
+TEST(SettingsFolderRule, ProgramsBelowUsrAreInstalled) {
+    struct Case {
+        const char* folder;
+        bool installed;
+    };
+    const Case cases[] = {{"/usr/lib/koral", true}, {"/usr/local/lib/koral", true}, {"/usr", true},
+                          {"/usr2/koral", false},   {"/opt/koral", false},          {"/home/ala/usr/koral", false}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GatherSettingsFolderFacts(c.folder).programFolderInstalled, c.installed) << c.folder;
 }
 
 TEST(SettingsFolderRule, MakePrivateFoldersCreatesMissingPartsOnly) {
