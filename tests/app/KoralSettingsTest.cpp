@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/KoralSettings.h"
+#include "app/RecordingConfiguration.h"
 #include "common/TempFolder.h"
 
 namespace koral {
@@ -196,6 +197,35 @@ TEST(WindowRectangle, IsCorrectedWhenWritten) {
     EXPECT_EQ(ini.GetInt("GENERAL", "WINDOW_RIGHT", 0), 1920);
     EXPECT_EQ(ini.GetInt("GENERAL", "WINDOW_TOP", 0), 680);
     EXPECT_EQ(ini.GetInt("GENERAL", "WINDOW_BOTTOM", 0), 1080);
+}
+
+}  // namespace
+}  // namespace koral
+
+namespace koral {
+namespace {
+
+TEST(RecordingConfiguration, TheRecordingOptionsGoToTheRecorderAndBackUnchanged) {
+    KoralSettings settings;
+    settings.m_logText = 1;
+    settings.m_logBinary = 0;
+    settings.m_textFileName = "/data/pomiary.csv";
+    settings.m_binaryFileName = "/data/pomiary.trd";
+    settings.m_interval = 30;
+    settings.m_separator = 2;
+    settings.m_colTemp2 = 0;
+    settings.m_colWb = 0;
+    settings.m_addComment = 1;
+    const RecordingSettings recording = RecordingSettingsOf(settings);
+    EXPECT_TRUE(recording.m_logText);
+    EXPECT_FALSE(recording.m_logBinary);
+    EXPECT_EQ(recording.m_textFileName, "/data/pomiary.csv");
+    EXPECT_EQ(recording.m_interval, 30);
+    EXPECT_FALSE(recording.Column(Quantity::Temp2));
+    EXPECT_TRUE(recording.Column(Quantity::Temp1));
+    KoralSettings back;
+    StoreRecordingSettings(recording, back);
+    EXPECT_EQ(back, settings);
 }
 
 }  // namespace

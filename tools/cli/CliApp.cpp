@@ -11,6 +11,7 @@
 
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
+#include "app/RecordingConfiguration.h"
 #include "app/SettingsFolder.h"
 #include "app/UserLocale.h"
 #include "link/ComPortEnumerator.h"
@@ -40,16 +41,14 @@ std::string IsoDateTime(const SystemTime& t) {
            Two(t.wMinute) + ":" + Two(t.wSecond);
 }
 
-RecordingSettings RecordingSettingsOf(const KoralSettings& s) {
-    RecordingSettings r;
-    r.m_interval = s.m_interval;
-    r.m_separator = s.m_separator;
-    r.m_colTemp1 = s.m_colTemp1 != 0;
-    r.m_colTemp2 = s.m_colTemp2 != 0;
-    r.m_colRh = s.m_colRh != 0;
-    r.m_colPressure = s.m_colPressure != 0;
-    r.m_colDp = s.m_colDp != 0;
-    r.m_colWb = s.m_colWb != 0;
+// The recording options of the configuration; the files are chosen on the
+// command line, and a configuration that ticks no column records them all.
+RecordingSettings CliRecordingSettings(const KoralSettings& s) {
+    RecordingSettings r = RecordingSettingsOf(s);
+    r.m_logText = r.m_logBinary = false;
+    r.m_textFileName.clear();
+    r.m_binaryFileName.clear();
+    r.m_addComment = r.m_addSerial = false;
     if (!r.AnyColumn()) {
         for (Quantity q : kAllQuantities) r.SetColumn(q, true);
     }
@@ -138,7 +137,7 @@ bool CCliApp::Prepare(int& exitCode) {
     m_language = language == "pl" ? UiLanguage::Polish : UiLanguage::English;
     m_memoryDewPoint = settings.m_memoryDewPoint != 0;
     m_memoryVapour = settings.m_memoryVapour != 0;
-    m_recording = RecordingSettingsOf(settings);
+    m_recording = CliRecordingSettings(settings);
 
     if (m_options.port) {
         m_port = *m_options.port;

@@ -85,29 +85,12 @@ void CCliSession::Start() {
 void CCliSession::PostByte(std::uint8_t b) { PostBytes(&b, 1); }
 
 void CCliSession::PostBytes(const std::uint8_t* bytes, std::size_t count) {
-    if (bytes == nullptr || count == 0) return;
-    bool wasEmpty = false;
-    {
-        std::lock_guard<std::mutex> lock(m_rxLock);
-        wasEmpty = m_rxQueue.empty();
-        const std::size_t room = kMaxQueuedBytes - std::min(kMaxQueuedBytes, m_rxQueue.size());
-        m_rxQueue.insert(m_rxQueue.end(), bytes, bytes + std::min(count, room));
-    }
     // One task per burst: while the queue holds bytes a task is on its way.
-    if (wasEmpty) m_loop.Post([this] { HandReceivedBytes(); });
+    if (m_received.Add(bytes, count)) m_loop.Post([this] { HandReceivedBytes(); });
 }
 
 void CCliSession::HandReceivedBytes() {
-    for (;;) {
-        std::uint8_t b = 0;
-        {
-            std::lock_guard<std::mutex> lock(m_rxLock);
-            if (m_rxQueue.empty()) return;
-            b = m_rxQueue.front();
-            m_rxQueue.pop_front();
-        }
-        m_engine.OnByte(b);
-    }
+    while (const auto b = m_received.Take()) m_engine.OnByte(*b);
 }
 
 void CCliSession::OnTimer(int id) {

@@ -6,16 +6,15 @@
 #pragma once
 
 #include <array>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "CliOptions.h"
 #include "display/LiveDisplay.h"
 #include "link/CommPort.h"
 #include "link/PortByteSink.h"
+#include "link/ReceiveQueue.h"
 #include "loop/PollLoop.h"
 #include "memory/MemoryDownload.h"
 #include "protocol/KoralDecoder.h"
@@ -41,7 +40,6 @@ public:
     // loop's thread in arrival order.
     void PostByte(std::uint8_t b) override;
     void PostBytes(const std::uint8_t* bytes, std::size_t count) override;
-    static constexpr std::size_t kMaxQueuedBytes = 1 << 20;
 
     // The memory download into Download(); `dump` reads the empty pages too.
     bool StartDownload(bool withDewPoint, bool withVapour, bool dump);
@@ -129,8 +127,7 @@ private:
     int m_pagesDone = 0;
     std::array<bool, kQuantityCount> m_rowShown{};
 
-    std::mutex m_rxLock;  // the receive queue, filled by the port's reader
-    std::deque<std::uint8_t> m_rxQueue;
+    CReceiveQueue m_received;  // filled by the port's reader
     // A device path is bound as COM1 in a ports folder of our own.
     std::string m_privatePortsDir;
     // Declared last: destroyed first, so its reader never posts into a
