@@ -8,8 +8,14 @@
 #include "settings/ui/DisplayFlagDlg.h"
 #include "settings/ui/HistoDlg.h"
 #include "settings/ui/InfoDlg.h"
+#include "settings/ui/ModemAlarmDlg.h"
+#include "settings/ui/ModemSettingsDlg.h"
+#include "settings/ui/OutputDevicesDlg.h"
+#include "settings/ui/PAPDlg.h"
 #include "settings/ui/PanelSettingsDlg.h"
+#include "settings/ui/PinDlg.h"
 #include "settings/ui/PressDefaultDlg.h"
+#include "settings/ui/PrintFlagDlg.h"
 #include "settings/ui/TimeDlg.h"
 #include "settings/ui/TurnOffDlg.h"
 
@@ -32,7 +38,13 @@ bool CPanelSettingsCommands::Handles(int command) {
         case ID_DEFAULT_PRESSURE:
         case ID_DISPLAY_FLAGS:
         case ID_HISTORY_DISPLAY:
-        case ID_ALARM_SIGNALLING: return true;
+        case ID_ALARM_SIGNALLING:
+        case ID_MODEM_OPTIONS:
+        case ID_MODEM_ALARMS:
+        case ID_MODEM_PIN:
+        case ID_MODEM_PAP:
+        case ID_PRINT_OPTIONS:
+        case ID_EXTERNAL_DEVICES: return true;
         default: return false;
     }
 }
@@ -48,6 +60,12 @@ void CPanelSettingsCommands::Run(int command) {
         case ID_DISPLAY_FLAGS: OnDisplayFlags(); break;
         case ID_HISTORY_DISPLAY: OnHistoryDisplay(); break;
         case ID_ALARM_SIGNALLING: OnAlarmSignalling(); break;
+        case ID_MODEM_OPTIONS: OnModemOptions(); break;
+        case ID_MODEM_ALARMS: OnModemAlarms(); break;
+        case ID_MODEM_PIN: OnPin(); break;
+        case ID_MODEM_PAP: OnPap(); break;
+        case ID_PRINT_OPTIONS: OnPrintOptions(); break;
+        case ID_EXTERNAL_DEVICES: OnExternalDevices(); break;
         default: break;
     }
 }
@@ -149,6 +167,50 @@ void CPanelSettingsCommands::OnAlarmSignalling() {
     const std::string decimalPoint = m_context.decimalPoint ? m_context.decimalPoint() : std::string(".");
     CAlarmDlg dialog(m_context.panel, DialogServices(), decimalPoint, m_context.window);
     ReadAndWrite(SettingsExchange::AlarmSignalling, dialog);
+}
+
+void CPanelSettingsCommands::OnModemOptions() {
+    CModemSettingsDlg dialog(m_context.panel, DialogServices(), m_context.window);
+    ReadAndWrite(SettingsExchange::ModemOptions, dialog);
+}
+
+void CPanelSettingsCommands::OnModemAlarms() {
+    const std::string decimalPoint = m_context.decimalPoint ? m_context.decimalPoint() : std::string(".");
+    CModemAlarmDlg dialog(m_context.panel, DialogServices(), decimalPoint, m_context.window);
+    ReadAndWrite(SettingsExchange::ModemAlarms, dialog);
+}
+
+// The PIN and the PAP password are read from nowhere. The dialog forgets
+// them once the engine has them; the engine wipes its copy when the write
+// sequence ends.
+void CPanelSettingsCommands::OnPin() {
+    CPinDlg dialog(m_context.panel, DialogServices(), m_context.window);
+    if (!ReadInto(SettingsExchange::Pin, dialog)) return;
+    dialog.StoreResult(m_context.engine.Outgoing());
+    dialog.WipeResult();
+    if (m_context.engine.StartWrite(SettingsExchange::Pin)) ShowWaitWindow();
+}
+
+void CPanelSettingsCommands::OnPap() {
+    CPAPDlg dialog(m_context.panel, DialogServices(), m_context.window);
+    if (!ReadInto(SettingsExchange::Pap, dialog)) return;
+    dialog.StoreResult(m_context.engine.Outgoing());
+    dialog.WipeResult();
+    if (m_context.engine.StartWrite(SettingsExchange::Pap)) ShowWaitWindow();
+}
+
+void CPanelSettingsCommands::OnPrintOptions() {
+    CPrintFlagDlg dialog(m_context.panel, DialogServices(), m_context.window);
+    ReadAndWrite(SettingsExchange::PrintOptions, dialog);
+}
+
+// The panel takes a while to settle after its recorder changes: the window's
+// settle period starts again before the write goes out.
+void CPanelSettingsCommands::OnExternalDevices() {
+    COutputDevicesDlg dialog(m_context.panel, DialogServices(), m_context.window);
+    if (!ReadInto(SettingsExchange::ExternalDevices, dialog)) return;
+    if (m_context.startSettlePeriod) m_context.startSettlePeriod();
+    Write(SettingsExchange::ExternalDevices, dialog);
 }
 
 }  // namespace koral

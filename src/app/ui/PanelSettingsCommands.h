@@ -83,6 +83,12 @@ private:
     void OnDisplayFlags();
     void OnHistoryDisplay();
     void OnAlarmSignalling();
+    void OnModemOptions();
+    void OnModemAlarms();
+    void OnPin();
+    void OnPap();
+    void OnPrintOptions();
+    void OnExternalDevices();
 
     Context m_context;
     QPointer<CPanelSettingsDlg> m_open;
