@@ -100,6 +100,9 @@ CModemSettingsDlg::CModemSettingsDlg(const CKoralDecoder& panel, SettingsDialogS
     constexpr std::array<const char*, 4> kNumberLabels{"Centrala", "Numer 1", "Numer 2", "Numer 3"};
     for (std::size_t i = 0; i < m_numbers.size(); ++i) {
         m_numbers[i] = NewDigitsEdit(kModemNumberEditIds[i], kModemNumberLength, sms);
+        // Wide enough for all the digits the panel keeps.
+        m_numbers[i]->setMinimumWidth(
+            m_numbers[i]->fontMetrics().horizontalAdvance(QString(kModemNumberLength + 1, QLatin1Char('0'))) + 12);
         const int row = static_cast<int>(i);
         numbers->addWidget(new QLabel(TrDialog(kNumberLabels[i]), sms), row, 0);
         numbers->addWidget(new QLabel(QStringLiteral("+"), sms), row, 1);

@@ -100,9 +100,9 @@ CPrintFlagDlg::CPrintFlagDlg(const CKoralDecoder& panel, SettingsDialogServices 
     }
     styleRow->addStretch();
     m_byteCount = new QLabel(headerBox);
-    styleRow->addWidget(m_byteCount);
     auto* headerColumn = new QVBoxLayout(headerBox);
     headerColumn->addWidget(m_header);
+    headerColumn->addWidget(m_byteCount, 0, Qt::AlignRight);
     headerColumn->addLayout(styleRow);
     connect(m_header, &CPrintHeaderEdit::ByteCountChanged, this, &CPrintFlagDlg::ShowByteCount);
     ShowByteCount(0);
