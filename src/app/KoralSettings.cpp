@@ -22,7 +22,8 @@ void LoadRow(const CIniEx& ini, Quantity q, RowStyle& style) {
     style.text = ini.GetUInt(section, KeyOf("TEXT_", q), defaults.text);
     style.font.lfHeight = ini.GetInt(section, KeyOf("FONT_HEIGHT_", q), defaults.font.lfHeight);
     style.font.lfFaceName = LimitFaceName(ini.GetValue(section, KeyOf("FONT_NAME_", q), defaults.font.lfFaceName));
-    style.font.lfItalic = static_cast<std::uint8_t>(ini.GetInt(section, KeyOf("FONT_ITALIC_", q), defaults.font.lfItalic) & 0xFF);
+    style.font.lfItalic =
+        static_cast<std::uint8_t>(ini.GetInt(section, KeyOf("FONT_ITALIC_", q), defaults.font.lfItalic) & 0xFF);
     style.font.lfWeight = ini.GetInt(section, KeyOf("FONT_WEIGHT_", q), defaults.font.lfWeight);
     style.font.lfCharSet = kCentralEuropeanCharSet;
 }

@@ -147,6 +147,11 @@ public:
             languagePresets.push_back(choice);
             return languageAnswer;
         };
+        s.makeDialogTimers = [this] {
+            auto dialogTimers = std::make_unique<CVirtualTimers>();
+            lastDialogTimers = dialogTimers.get();
+            return dialogTimers;
+        };
         s.localTime = [this] { return now; };
         s.decimalPoint = [this] { return decimalPoint; };
         return s;
@@ -205,6 +210,7 @@ public:
 
     sim::CVirtualPanel panel;
     CVirtualTimers timers;
+    CVirtualTimers* lastDialogTimers = nullptr;  // the timers of the dialog opened last
     CScriptedMessageService messages;
     KoralSettings settings;
     SystemTime now = Date(2020, 6, 15);

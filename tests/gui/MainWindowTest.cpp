@@ -11,6 +11,7 @@
 
 #include "../display/PanelSetups.h"
 #include "GuiHarness.h"
+#include "app/ui/PanelSettingsCommands.h"
 #include "resources/MenuTable.h"
 
 namespace koral::test {
@@ -27,7 +28,7 @@ struct GatedCommand {
     int fromVersion;
 };
 constexpr GatedCommand kGatedCommands[] = {
-    {ID_PRINT_OPTIONS, 122}, {ID_EXTERNAL_DEVICES, 122}, {ID_MODEM_OPTIONS, 124}, {ID_MODEM_ALARMS, 124},
+    {ID_PRINT_OPTIONS, 122}, {ID_EXTERNAL_DEVICES, 122}, {ID_MODEM_OPTIONS, 124},   {ID_MODEM_ALARMS, 124},
     {ID_MODEM_PIN, 124},     {ID_MODEM_PAP, 124},        {ID_HISTORY_DISPLAY, 128}, {ID_ALARM_SIGNALLING, 130},
 };
 
@@ -127,6 +128,23 @@ TEST(MainWindowStartup, TheSettlePeriodHoldsTheValuesForTwelveSecondsOfVirtualTi
     EXPECT_EQ(rig.Status(), "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).");
 }
 
+TEST(MainWindowStartup, TheClockFieldShowsTheWholeDateAndTime) {
+    WindowRig rig;
+    CKoralDlg& window = rig.Start();
+    ASSERT_TRUE(rig.WaitForLinkUp());
+    const QString clock = window.ClockText();
+    ASSERT_FALSE(clock.isEmpty());
+    EXPECT_EQ(clock.toStdString(), FormatLocalDateTime(window.Panel().m_panelTime)) << "the locale's short form";
+    QLineEdit* field = nullptr;
+    for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+        if (edit->text() == clock) field = edit;
+    }
+    ASSERT_NE(field, nullptr);
+    const QRect text = field->contentsRect().marginsRemoved(field->textMargins());
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(clock), text.width() - 4)
+        << clock.toStdString() << " in a field " << field->width() << " px wide";
+}
+
 TEST(MainWindowStartup, AChangeOfProbesWhileLiveStartsANewSettlePeriod) {
     WindowRig rig;
     CKoralDlg& window = rig.Start();
@@ -192,8 +210,9 @@ TEST(MainWindowStartup, MenuEnablingFollowsTheFirmwareVersion) {
         for (const GatedCommand& gated : kGatedCommands) {
             SCOPED_TRACE(testing::Message() << "version " << version << ", command " << gated.command);
             EXPECT_EQ(window.CommandRequest(gated.command), std::optional<bool>(version >= gated.fromVersion));
-            // Their windows are not built yet: the menu keeps them grey.
-            EXPECT_FALSE(window.Action(gated.command)->isEnabled());
+            // A command whose window is not built yet stays grey whatever the version.
+            EXPECT_EQ(window.Action(gated.command)->isEnabled(),
+                      version >= gated.fromVersion && CPanelSettingsCommands::Handles(gated.command));
         }
     }
 }
@@ -256,23 +275,31 @@ ProbeSetup Probes(std::initializer_list<const char*> parts) {
 
 using E = ExpectedRows;
 const std::vector<RowPlace> kFull = {
-    {Q::Temp1, E::Left, 3, 0},    {Q::Humidity, E::Left, 3, 1}, {Q::Pressure, E::Left, 3, 2},
+    {Q::Temp1, E::Left, 3, 0},     {Q::Humidity, E::Left, 3, 1}, {Q::Pressure, E::Left, 3, 2},
     {Q::DewPoint, E::Right, 2, 0}, {Q::Vapour, E::Right, 2, 1},
 };
 const std::vector<RowPlace> kTemp1Humidity = {
-    {Q::Temp1, E::Left, 2, 0},     {Q::Humidity, E::Left, 2, 1},
-    {Q::DewPoint, E::Right, 2, 0}, {Q::Vapour, E::Right, 2, 1},
+    {Q::Temp1, E::Left, 2, 0},
+    {Q::Humidity, E::Left, 2, 1},
+    {Q::DewPoint, E::Right, 2, 0},
+    {Q::Vapour, E::Right, 2, 1},
 };
 
 const ArrangementCase kArrangements[] = {
     {"link down", false, Probes({"aster", "baro"}), kFull},
     {"Aster and barometer", true, Probes({"aster", "baro"}), kFull},
-    {"Borea T1 T2 and barometer", true, Probes({"borea", "t1", "t2", "baro"}),
+    {"Borea T1 T2 and barometer",
+     true,
+     Probes({"borea", "t1", "t2", "baro"}),
      {{Q::Temp1, E::FullWidth, 3, 0}, {Q::Temp2, E::FullWidth, 3, 1}, {Q::Pressure, E::FullWidth, 3, 2}}},
-    {"Borea T1 and barometer", true, Probes({"borea", "t1", "baro"}),
+    {"Borea T1 and barometer",
+     true,
+     Probes({"borea", "t1", "baro"}),
      {{Q::Temp1, E::FullWidth, 2, 0}, {Q::Pressure, E::FullWidth, 2, 1}}},
     {"Aster without barometer", true, Probes({"aster"}), kTemp1Humidity},
-    {"Borea T1 T2 without barometer", true, Probes({"borea", "t1", "t2"}),
+    {"Borea T1 T2 without barometer",
+     true,
+     Probes({"borea", "t1", "t2"}),
      {{Q::Temp1, E::FullWidth, 2, 0}, {Q::Temp2, E::FullWidth, 2, 1}}},
     {"Borea T1 alone", true, Probes({"borea", "t1"}), {{Q::Temp1, E::FullWidth, 1, 0}}},
     {"barometer alone", true, Probes({"baro"}), {{Q::Pressure, E::FullWidth, 1, 0}}},

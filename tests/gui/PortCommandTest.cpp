@@ -9,12 +9,19 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <atomic>
+#include <chrono>
 #include <future>
 #include <thread>
 
 #include "GuiHarness.h"
+#include "app/ui/PortByteEvent.h"
 #include "link/ui/ComDlg.h"
 #include "link/ui/WaitComDlg.h"
+#include "protocol/KoralFrameBuilder.h"
+#include "protocol/KoralRequest.h"
 #include "resources/MenuTable.h"
 
 namespace koral::test {
@@ -38,8 +45,11 @@ protected:
         });
         QObject::connect(dialog.get(), &CComDlg::nothingChosen, [this] { ++nothingChosen; });
         dialog->SetPort(kind, number, serial);
+        const int before = searches;
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+        // The search starts once the dialog is on screen.
+        ASSERT_TRUE(WaitUntil([&] { return searches > before; }));
     }
     Enabling Enabled() const {
         return {dialog->SerialCheck()->isEnabled(), dialog->ComList()->isEnabled(), dialog->UsbList()->isEnabled()};
@@ -65,17 +75,52 @@ struct PresetCase {
 const PresetCase kPresets[] = {
     {"COM3 in use", 0, 3, "", true, false, false, 0, -1, "Aktualnie używany port: COM3", {false, true, false}},
     {"COM10 in use", 0, 10, "", true, false, false, 1, -1, "Aktualnie używany port: COM10", {false, true, false}},
-    {"COM1 in use, only COM10 there", 0, 1, "", true, false, false, -1, -1, "Aktualnie używany port: COM1",
+    {"COM1 in use, only COM10 there",
+     0,
+     1,
+     "",
+     true,
+     false,
+     false,
+     -1,
+     -1,
+     "Aktualnie używany port: COM1",
      {false, true, false}},
     {"first start", 0, 0, "", true, false, false, -1, -1, "", {false, true, false}},
-    {"USB bound to FT456", 1, 0, "FT456", false, true, true, -1, 1, "Aktualnie używany port USB: FT456",
+    {"USB bound to FT456",
+     1,
+     0,
+     "FT456",
+     false,
+     true,
+     true,
+     -1,
+     1,
+     "Aktualnie używany port USB: FT456",
      {true, false, true}},
-    {"USB, any panel", 1, 0, "", false, true, false, -1, -1, "Aktualnie używany port USB (dowolny pasujący)",
+    {"USB, any panel",
+     1,
+     0,
+     "",
+     false,
+     true,
+     false,
+     -1,
+     -1,
+     "Aktualnie używany port USB (dowolny pasujący)",
      {true, false, false}},
-    {"USB bound to a panel not found", 1, 0, "FT999", false, true, true, -1, -1,
-     "Aktualnie używany port USB: FT999", {true, false, true}},
-    {"no port", -1, 0, "", false, false, false, -1, -1, "Aktualnie żaden port nie jest używany",
-     {false, false, false}},
+    {"USB bound to a panel not found",
+     1,
+     0,
+     "FT999",
+     false,
+     true,
+     true,
+     -1,
+     -1,
+     "Aktualnie używany port USB: FT999",
+     {true, false, true}},
+    {"no port", -1, 0, "", false, false, false, -1, -1, "Aktualnie żaden port nie jest używany", {false, false, false}},
 };
 
 TEST_F(PortDialog, PreselectionAndEnablingFollowThePortInUse) {
@@ -96,6 +141,27 @@ TEST_F(PortDialog, PreselectionAndEnablingFollowThePortInUse) {
         EXPECT_EQ(e.serialCheck, c.enabled.serialCheck);
         EXPECT_EQ(e.comList, c.enabled.comList);
         EXPECT_EQ(e.usbList, c.enabled.usbList);
+    }
+}
+
+TEST_F(PortDialog, OpensLaidOutWithEveryListEntryWhole) {
+    const PortLists lists{{"COM1", "COM33 (FT232R USB UART)", "COM65 (Very Long Adapter Description Name)"},
+                          {"FT123", "FTWIDEWIDEWIDE1234"}};
+    Open(0, 1, "", lists);
+    EXPECT_GE(dialog->width(), dialog->minimumSizeHint().width());
+    EXPECT_GE(dialog->width(), dialog->sizeHint().width());
+    EXPECT_GE(dialog->height(), dialog->sizeHint().height());
+    for (QComboBox* list : {dialog->ComList(), dialog->UsbList()}) {
+        const QFontMetrics metrics(list->font());
+        QStyleOptionComboBox option;
+        option.initFrom(list);
+        option.frame = true;
+        const QRect field =
+            list->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, list);
+        for (int i = 0; i < list->count(); ++i) {
+            EXPECT_LE(metrics.horizontalAdvance(list->itemText(i)), field.width())
+                << list->itemText(i).toStdString() << " in a text field " << field.width() << " px wide";
+        }
     }
 }
 
@@ -189,16 +255,13 @@ TEST(WaitDialog, RunsTheSearchOnItsWorkerAndHandsTheListsOverAfterItEnded) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
     std::thread::id workerThread;
-    CWaitComDlg wait([&] {
+    CWaitComDlg wait([&](const std::atomic<bool>&) {
         workerThread = std::this_thread::get_id();
         released.wait();
         return kLists;
     });
     bool sawItOpen = false;
     WhenModal<CWaitComDlg>([&](CWaitComDlg& dialog) {
-        // Escape does not end the dialog while the search runs.
-        QTest::keyClick(&dialog, Qt::Key_Escape);
-        static_cast<QDialog&>(dialog).reject();
         sawItOpen = dialog.isVisible();
         release.set_value();
     });
@@ -209,9 +272,48 @@ TEST(WaitDialog, RunsTheSearchOnItsWorkerAndHandsTheListsOverAfterItEnded) {
     EXPECT_EQ(wait.Lists().usb, kLists.usb);
 }
 
+// "Anuluj", Esc or the close box stop the search: the worker sees the stop
+// flag and ends early; the dialog ends only once the worker has, and hands
+// over what was found until then.
+TEST(WaitDialog, CancellingStopsTheSearch) {
+    enum class Way { Button, Escape, Close };
+    for (const Way way : {Way::Button, Way::Escape, Way::Close}) {
+        SCOPED_TRACE(static_cast<int>(way));
+        std::atomic<bool> sawStop{false};
+        CWaitComDlg wait([&](const std::atomic<bool>& stop) {
+            PortLists found;
+            found.com.push_back("COM1");
+            // A search that would run for a minute unless stopped.
+            const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (!stop && std::chrono::steady_clock::now() < giveUp) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            sawStop = stop.load();
+            if (!stop) found.com.push_back("COM2");
+            return found;
+        });
+        WhenModal<CWaitComDlg>([&](CWaitComDlg& dialog) {
+            if (way == Way::Button) dialog.findChild<QPushButton*>(QStringLiteral("1028"))->click();
+            if (way == Way::Escape) QTest::keyClick(&dialog, Qt::Key_Escape);
+            if (way == Way::Close) dialog.close();
+        });
+        wait.exec();
+        EXPECT_TRUE(sawStop);
+        EXPECT_TRUE(wait.SearchCancelled());
+        EXPECT_EQ(wait.Lists().com, (std::vector<std::string>{"COM1"}));
+    }
+}
+
+TEST(WaitDialog, TheSystemSearchStopsBeforeItsNextPort) {
+    const std::atomic<bool> stopped{true};
+    const PortLists lists = CWaitComDlg::SearchSystem(stopped);
+    EXPECT_TRUE(lists.com.empty());
+    EXPECT_TRUE(lists.usb.empty()) << "the USB listing is skipped too";
+}
+
 TEST(WaitDialog, ThePortDialogFillsItsListsFromTheWaitDialog) {
     CComDlg dialog([](QWidget* owner) {
-        CWaitComDlg wait([] { return kLists; }, owner);
+        CWaitComDlg wait([](const std::atomic<bool>&) { return kLists; }, owner);
         wait.exec();
         return wait.Lists();
     });
@@ -227,9 +329,24 @@ TEST(WaitDialog, ThePortDialogFillsItsListsFromTheWaitDialog) {
 
 // ---- the port command of the main window ----
 
+// Counts the events of one type an object receives.
+class EventCounter : public QObject {
+public:
+    EventCounter(QEvent::Type type, int& count) : m_type(type), m_count(count) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == m_type) ++m_count;
+        return false;
+    }
+
+private:
+    QEvent::Type m_type;
+    int& m_count;
+};
+
 TEST(PortCommand, TheSameChoiceReopensNothing) {
     WindowRig rig;
     CKoralDlg& window = rig.Start();
+    ASSERT_TRUE(rig.WaitForLinkUp());
     CCommPort* port = window.Port();
     ASSERT_NE(port, nullptr);
     rig.portAnswers = {PortChoice{kPortKindCom, 5, ""}, PortChoice{kPortKindCom, 0, ""}, std::nullopt};
@@ -255,9 +372,8 @@ TEST(PortCommand, AnotherComPortReplacesThePortAndTheLinkStartsAgain) {
     EXPECT_EQ(rig.Status(), "Brak komunikacji z panelem. ");
     EXPECT_FALSE(rig.timers.IsRunning(1067));
 
-    // The request that was outstanding went to the old port: the response
-    // time-out sends it again, through the new one.
-    rig.timers.Advance(6000);
+    // The request that was outstanding went to the old port: the new one
+    // hears the first request at once, not after the response time-out.
     ASSERT_TRUE(rig.WaitForLinkUp()) << "the new port talks to the panel";
     window.Finish();
     EXPECT_EQ(rig.settings.m_portNumber, 8);
@@ -292,6 +408,7 @@ TEST(PortCommand, UsbWithTheSameSerialSettingReopensNothing) {
     ASSERT_NE(window.Port(), nullptr);
     EXPECT_EQ(window.Port()->m_kind, kPortKindUsb);
     EXPECT_EQ(window.Port()->m_serialNumber, "FT456");
+    ASSERT_TRUE(rig.WaitForLinkUp()) << "the first request reaches the new port at once";
 
     window.OnCommand(ID_SERIAL_PORT);
     EXPECT_EQ(rig.portPresets.back(), (PortChoice{kPortKindUsb, 0, "FT456"}));
@@ -322,10 +439,61 @@ TEST(PortCommand, AtFirstStartTheDialogWaitsForTheWindowToBeOnScreen) {
     EXPECT_FALSE(rig.timers.IsRunning(kPortRetryTimerId));
     ASSERT_NE(window.Port(), nullptr);
     EXPECT_EQ(window.Port()->m_portNumber, 4);
-    // The first request went out before there was a port; the response
-    // time-out sends it again.
-    rig.timers.Advance(6000);
+    // The first request went out before there was a port: the port that has
+    // just been opened hears it again at once, without the response time-out.
     ASSERT_TRUE(rig.WaitForLinkUp());
+    EXPECT_EQ(rig.timers.Now(), 2 * kPortRetryPeriodMs) << "no virtual time has passed";
+}
+
+// The panel falls silent until the link is declared lost; choosing the same
+// port again then opens it anew at once, and polling resumes.
+TEST(PortCommand, TheSameChoiceWhileTheLinkIsLostOpensThePortAnewAtOnce) {
+    WindowRig rig;
+    CKoralDlg& window = rig.Start();
+    ASSERT_TRUE(rig.WaitForLinkUp());
+    rig.PanelPort()->WithPanel([](sim::CVirtualPanel& p) { p.Faults().unplugged = true; });
+    rig.timers.Advance(4 * 6000);
+    ASSERT_FALSE(window.Display().LinkUp());
+    // The panel is back, but nothing is sent to it before a time-out.
+    rig.PanelPort()->WithPanel([](sim::CVirtualPanel& p) { p.Faults().unplugged = false; });
+
+    rig.portAnswers = {PortChoice{kPortKindCom, 5, ""}};
+    window.OnCommand(ID_SERIAL_PORT);
+    EXPECT_EQ(rig.portsMade, (std::vector<int>{kPortKindCom, kPortKindCom}));
+    ASSERT_NE(window.Port(), nullptr);
+    EXPECT_EQ(window.Port()->m_portNumber, 5);
+    ASSERT_TRUE(rig.WaitForLinkUp()) << "polling resumes without waiting for a time-out";
+}
+
+// The reader hands over bursts; the window posts one event while its queue
+// holds bytes, and the engine still gets every byte, in order.
+TEST(PortCommand, BurstsOfBytesReachTheEngineInOrderThroughOneEvent) {
+    WindowRig rig;
+    rig.settings.m_portNumber = 0;  // no port: only the test's bytes arrive
+    CKoralDlg& window = rig.Start();
+    ASSERT_EQ(window.Port(), nullptr);
+    ASSERT_EQ(window.Engine().Request(), REQ_PANEL_IDENT);
+    rig.panel.Receive(BuildRequestFrame(REQ_PANEL_IDENT, {}, {}));
+    const std::string reply = rig.panel.TakeOutput();
+    ASSERT_GT(reply.size(), 10u);
+
+    int events = 0;
+    auto* counter = new EventCounter(CPortBytesEvent::kType, events);
+    window.installEventFilter(counter);
+    std::thread reader([&] {
+        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
+        window.PostBytes(bytes, 4);
+        window.PostBytes(bytes + 4, 3);
+        window.PostByte(bytes[7]);
+        window.PostBytes(bytes + 8, reply.size() - 8);
+    });
+    reader.join();
+    QCoreApplication::sendPostedEvents(&window);
+    EXPECT_EQ(events, 1) << "one event for the bytes that came while the queue was full";
+    EXPECT_NE(window.Engine().Request(), REQ_PANEL_IDENT) << "the reply was accepted: every byte, in order";
+    EXPECT_EQ(window.Engine().RxLength(), 0);
+    window.removeEventFilter(counter);
+    delete counter;
 }
 
 TEST(PortCommand, ARememberedComPortThatFailsIsReportedBeforeTheWindowAppears) {

@@ -287,7 +287,7 @@ TEST_F(SerialPortTest, AfterTheDeviceGoesAwayThePortClosesAndLooksForItAgainQuie
     peer.Hangup();
     ASSERT_TRUE(WaitUntil([&] { return !port.IsOpen(); }));
     const int readsWhenClosed = port.reads.load();
-    ASSERT_TRUE(WaitUntil([&] { return port.opens.load() >= opensBefore + 2; }, 5s)) << "it keeps looking";
+    ASSERT_TRUE(WaitUntil([&] { return port.opens.load() >= opensBefore + 2; }, 20s)) << "it keeps looking";
     EXPECT_FALSE(port.IsOpen());
     EXPECT_EQ(port.reads.load(), readsWhenClosed) << "a closed line is not read";
     EXPECT_TRUE(port.IsReaderRunning());

@@ -13,6 +13,9 @@
 
 #include "app/Language.h"
 #include "app/PortPermission.h"
+#include "app/RecordingConfiguration.h"
+#include "app/ui/MemoryCommands.h"
+#include "app/ui/PanelSettingsCommands.h"
 #include "app/ui/PortByteEvent.h"
 #include "app/ui/ShellCommands.h"
 #include "dde/DdeLayer.h"
@@ -26,6 +29,7 @@
 #include "record/ui/LogFileDlg.h"
 #include "resources/MenuTable.h"
 #include "resources/ui/UiText.h"
+#include "trace/WireTrace.h"
 
 namespace koral {
 
@@ -53,48 +57,13 @@ bool CommandBuilt(int command) {
         case ID_SERIAL_PORT:
         case ID_LANGUAGE:
         case ID_RECORDING: return true;
-        default: return CShellCommands::Handles(command);
+        default:
+            return CPanelSettingsCommands::Handles(command) || CMemoryCommands::Handles(command) ||
+                   CShellCommands::Handles(command);
     }
 }
 
 Size ToSize(const QSize& s) { return Size{s.width(), s.height()}; }
-
-// The recording settings between the configuration and the recorder.
-RecordingSettings RecordingSettingsOf(const KoralSettings& s) {
-    RecordingSettings r;
-    r.m_logText = s.m_logText != 0;
-    r.m_logBinary = s.m_logBinary != 0;
-    r.m_textFileName = s.m_textFileName;
-    r.m_binaryFileName = s.m_binaryFileName;
-    r.m_interval = s.m_interval;
-    r.m_separator = s.m_separator;
-    r.m_colTemp1 = s.m_colTemp1 != 0;
-    r.m_colTemp2 = s.m_colTemp2 != 0;
-    r.m_colRh = s.m_colRh != 0;
-    r.m_colPressure = s.m_colPressure != 0;
-    r.m_colDp = s.m_colDp != 0;
-    r.m_colWb = s.m_colWb != 0;
-    r.m_addComment = s.m_addComment != 0;
-    r.m_addSerial = s.m_addSerial != 0;
-    return r;
-}
-
-void StoreRecordingSettings(const RecordingSettings& r, KoralSettings& s) {
-    s.m_logText = r.m_logText;
-    s.m_logBinary = r.m_logBinary;
-    s.m_textFileName = r.m_textFileName;
-    s.m_binaryFileName = r.m_binaryFileName;
-    s.m_interval = r.m_interval;
-    s.m_separator = r.m_separator;
-    s.m_colTemp1 = r.m_colTemp1;
-    s.m_colTemp2 = r.m_colTemp2;
-    s.m_colRh = r.m_colRh;
-    s.m_colPressure = r.m_colPressure;
-    s.m_colDp = r.m_colDp;
-    s.m_colWb = r.m_colWb;
-    s.m_addComment = r.m_addComment;
-    s.m_addSerial = r.m_addSerial;
-}
 
 }  // namespace
 
@@ -121,6 +90,18 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
         m_timers = m_ownTimers.get();
     }
     m_timers->SetExpiryHandler([this](int id) { OnTimer(id); });
+    if (!m_services.makeDialogTimers) {
+        m_services.makeDialogTimers = [] { return std::make_unique<CWindowTimers>(); };
+    }
+    m_settingsCommands = std::make_unique<CPanelSettingsCommands>(CPanelSettingsCommands::Context{
+        this, m_engine, m_panel, *m_messages, m_services.makeDialogTimers, [this] { return LocalTime(); },
+        [this] { return CurrentDecimalPointForRows(); }, [this] { m_display.StartSettlePeriod(); }});
+    m_settingsCommands->m_memoryDewPoint = settings.m_memoryDewPoint != 0;
+    m_settingsCommands->m_memoryVapour = settings.m_memoryVapour != 0;
+    m_memoryCommands = std::make_unique<CMemoryCommands>(CMemoryCommands::Context{
+        this, m_engine, m_panel, *m_messages, m_services.makeDialogTimers,
+        [this] { return CurrentDecimalPointForRows(); }, [this] { return m_settingsCommands->m_memoryDewPoint; },
+        [this] { return m_settingsCommands->m_memoryVapour; }});
     m_shellCommands =
         std::make_unique<CShellCommands>(CShellCommands::Context{this, *m_messages, *m_timers, m_settings});
     m_dde =
@@ -167,13 +148,8 @@ void CKoralDlg::BuildMenus() {
         m_actions[command] = action;
     }
     m_actions[ID_ALWAYS_ON_TOP]->setCheckable(true);
-    // No window menu on this platform: the about item goes under "Pomoc".
-    if (!Tr(IDS_ABOUT_MENU).isEmpty() && !menus.empty()) {
-        menus.back()->addSeparator();
-        QAction* about = menus.back()->addAction(Tr(IDS_ABOUT_MENU));
-        about->setEnabled(CommandBuilt(ID_SYSTEM_ABOUT));
-        m_actions[ID_SYSTEM_ABOUT] = about;
-    }
+    // There is no window menu on this platform: its about item (16) would
+    // only repeat "O programie" under "Pomoc", which opens the same box.
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -213,6 +189,7 @@ void CKoralDlg::Initialize() {
     OpenRememberedPort();
     EnableCommand(kRecordingCommand, false);
     m_statusHeight = m_statusField->sizeHint().height();
+    m_clockWidth = ClockFieldWidth();
 
     m_display.SetDecimalPoint(CurrentDecimalPointForRows());
     m_display.ConfigureRows(CurrentUiLanguage());
@@ -252,6 +229,8 @@ void CKoralDlg::Finish() {
     m_settings.m_portSerial = m_portSerial;
     m_settings.m_topMost = m_topMost;
     m_settings.m_windowRect = m_placement.m_windowRect;
+    m_settings.m_memoryDewPoint = m_settingsCommands->m_memoryDewPoint ? 1 : 0;
+    m_settings.m_memoryVapour = m_settingsCommands->m_memoryVapour ? 1 : 0;
     for (Quantity q : kAllQuantities) {
         m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))] = RowStyleOf(m_display.Row(q));
     }
@@ -261,11 +240,23 @@ void CKoralDlg::Finish() {
 
 // ---- bytes and timers ----
 
-void CKoralDlg::PostByte(std::uint8_t b) { QCoreApplication::postEvent(this, new CPortByteEvent(b)); }
+void CKoralDlg::PostByte(std::uint8_t b) { PostBytes(&b, 1); }
+
+void CKoralDlg::PostBytes(const std::uint8_t* bytes, std::size_t count) {
+    // One event per burst: while the queue holds bytes an event is on its way.
+    if (m_received.Add(bytes, count)) QCoreApplication::postEvent(this, new CPortBytesEvent);
+}
+
+// The bytes leave the queue one at a time: when the engine runs a modal loop
+// (a message box in a hook) a later event takes the next bytes meanwhile, and
+// the order holds.
+void CKoralDlg::HandReceivedBytes() {
+    while (const auto b = m_received.Take()) m_engine.OnByte(*b);
+}
 
 bool CKoralDlg::event(QEvent* e) {
-    if (e->type() == CPortByteEvent::kType) {
-        m_engine.OnByte(static_cast<CPortByteEvent*>(e)->Byte());
+    if (e->type() == CPortBytesEvent::kType) {
+        HandReceivedBytes();
         return true;
     }
     return QDialog::event(e);
@@ -278,6 +269,7 @@ void CKoralDlg::OnTimer(int id) {
     } else if (id == kPortRetryTimerId) {
         // The port dialog waits while the start-up promotion shows.
         if (m_shellCommands->PromotionShowing()) return;
+        if (TraceOn()) Trace(TraceEvent::TimerStopped, std::to_string(kPortRetryTimerId));
         m_timers->Stop(kPortRetryTimerId);
         OnPortCommand();
     } else if (id == kRecordTimerId) {
@@ -292,7 +284,19 @@ void CKoralDlg::WriteFrame(std::string_view frame) {
 void CKoralDlg::StartTimer(int id, int periodMs) { m_timers->Start(id, periodMs); }
 void CKoralDlg::StopTimer(int id) { m_timers->Stop(id); }
 void CKoralDlg::UpdateDisplay(bool dataValid) { m_display.UpdateDisplay(dataValid); }
-void CKoralDlg::LoadFromPanel(SettingsExchange) {}
+void CKoralDlg::LoadFromPanel(SettingsExchange dialog) { m_settingsCommands->LoadFromPanel(dialog); }
+void CKoralDlg::CloseWaitWindow() { m_settingsCommands->CloseWaitWindow(); }
+
+bool CKoralDlg::MemoryWindowExists() const { return m_memoryCommands->MemoryWindowExists(); }
+bool CKoralDlg::MemoryCancelRequested() const { return m_memoryCommands->MemoryCancelRequested(); }
+void CKoralDlg::SetFallbackPressure(double hPa) { m_memoryCommands->SetFallbackPressure(hPa); }
+void CKoralDlg::BeginPages(int pages) { m_memoryCommands->BeginPages(pages); }
+void CKoralDlg::StoreEmptyPage(int index) { m_memoryCommands->StoreEmptyPage(index); }
+void CKoralDlg::StorePage(int index, const std::array<std::uint8_t, 256>& page) {
+    m_memoryCommands->StorePage(index, page);
+}
+void CKoralDlg::FinishDownload(int sensorType) { m_memoryCommands->FinishDownload(sensorType); }
+void CKoralDlg::CancelDone() { m_memoryCommands->CancelDone(); }
 
 void CKoralDlg::ShowText(const QString& text, MessageIcon icon) {
     m_messages->Show(this, text, MessageButtons::Ok, icon);
@@ -356,7 +360,8 @@ SystemTime CKoralDlg::LocalTime() const { return m_services.localTime ? m_servic
 void CKoralDlg::OnSizeEvent(SizeEventType type, Size client) {
     if (!m_placement.OnSize(type, client, WindowRect())) return;
     const int frame = std::clamp(style()->pixelMetric(QStyle::PM_DefaultFrameWidth), kMinFrameWidth, kMaxFrameWidth);
-    const MainWindowLayout layout = ComputeLayout(client, m_statusHeight, frame, m_display.CurrentArrangement());
+    const MainWindowLayout layout =
+        ComputeLayout(client, m_statusHeight, frame, m_display.CurrentArrangement(), m_clockWidth);
     auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.left, r.top, r.Width(), r.Height()); };
     place(m_statusField, layout.status);
     place(m_clockField, layout.clock);
@@ -366,6 +371,23 @@ void CKoralDlg::OnSizeEvent(SizeEventType type, Size client) {
             RowWidget(q)->Refresh();
         }
     }
+}
+
+int CKoralDlg::ClockFieldWidth() const {
+    // The widest date and time of the locale's form: two-digit days, months
+    // and hours, a four-digit year.
+    SystemTime widest;
+    widest.wYear = 2028;
+    widest.wMonth = 12;
+    widest.wDay = 28;
+    widest.wHour = 20;
+    widest.wMinute = 58;
+    widest.wSecond = 58;
+    const QString text = QString::fromStdString(FormatLocalDateTime(widest));
+    const QMargins margins = m_clockField->textMargins() + m_clockField->contentsMargins();
+    // The line edit's frame and its inner padding on both sides.
+    constexpr int kFrameAndPadding = 2 * (2 + 2);
+    return m_clockField->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + kFrameAndPadding;
 }
 
 Rect CKoralDlg::WindowRect() const {
@@ -419,6 +441,8 @@ void CKoralDlg::OnCommand(int command) {
         case ID_LANGUAGE: OnLanguage(); break;
         case ID_RECORDING: m_recorder.OnSettingsCommand(); break;
         default:
+            if (CPanelSettingsCommands::Handles(command)) m_settingsCommands->Run(command);
+            if (CMemoryCommands::Handles(command)) m_memoryCommands->Run(command);
             if (CShellCommands::Handles(command)) m_shellCommands->Run(command);
             break;
     }
@@ -498,9 +522,17 @@ PortChoice CKoralDlg::CurrentPortChoice() const {
     return PortChoice{m_pPort->m_kind, m_pPort->m_portNumber, m_pPort->m_serialNumber};
 }
 
+void CKoralDlg::StartPortRetryTimer() {
+    if (TraceOn()) {
+        Trace(TraceEvent::TimerStarted,
+              std::to_string(kPortRetryTimerId) + ", " + std::to_string(kPortRetryPeriodMs) + " ms");
+    }
+    m_timers->Start(kPortRetryTimerId, kPortRetryPeriodMs);
+}
+
 void CKoralDlg::OnPortCommand() {
     if (!isVisible()) {
-        m_timers->Start(kPortRetryTimerId, kPortRetryPeriodMs);
+        StartPortRetryTimer();
         return;
     }
     if (!m_services.runPortDialog) return;
@@ -508,7 +540,10 @@ void CKoralDlg::OnPortCommand() {
     const std::optional<PortChoice> chosen = m_services.runPortDialog(this, preset);
     if (!chosen) return;
     const PortChoice old = m_pPort ? preset : PortChoice{kPortKindCom, 0, {}};
-    if (ChoiceUnchanged(old, *chosen)) return;
+    // The same port again is left alone while it talks to the panel; while
+    // the link is lost it is opened anew at once.
+    const bool linkLost = m_pPort && !m_display.LinkUp();
+    if (ChoiceUnchanged(old, *chosen) && !linkLost) return;
 
     m_display.EnterNotConnected();
     m_pPort.reset();
@@ -516,10 +551,17 @@ void CKoralDlg::OnPortCommand() {
     m_portNumber = chosen->number;
     m_portSerial = chosen->serial;
     if (m_portKind == kPortKindCom) {
-        if (!OpenSerialPort()) OnPortCommand();
+        if (!OpenSerialPort()) {
+            OnPortCommand();
+            return;
+        }
     } else {
         OpenUsbPort();
     }
+    // The request outstanding went to the old port, or to none: the new port
+    // hears the first request at once instead of after the response time-out.
+    // During the refusal pause the request follows when the pause is over.
+    if (!m_engine.RefusalPauseRunning()) m_engine.Start();
 }
 
 bool CKoralDlg::OpenSerialPort() {

@@ -20,6 +20,7 @@
 #include "link/CommPort.h"
 #include "link/PortByteSink.h"
 #include "link/PortChoice.h"
+#include "link/ReceiveQueue.h"
 #include "protocol/KoralDecoder.h"
 #include "record/Recorder.h"
 #include "resources/ui/MessageService.h"
@@ -32,6 +33,8 @@ class QMenuBar;
 namespace koral {
 
 class CColorStatic;
+class CPanelSettingsCommands;
+class CMemoryCommands;
 class CShellCommands;
 class CClientArea;
 
@@ -57,6 +60,8 @@ struct KoralDlgServices {
     // The layer the live values are served to other programs through; null:
     // an in-process one that no other program reaches (the window tests).
     std::function<std::unique_ptr<IDdeml>()> makeDdeml;
+    // The own timers of each settings dialog (its read wait); null: Qt timers.
+    std::function<std::unique_ptr<ITimerService>()> makeDialogTimers;
 };
 
 class CKoralDlg : public QDialog,
@@ -76,8 +81,11 @@ public:
     // port choice) and deletes the port.
     void Finish();
 
-    // From a port's reader thread: posted into the event queue.
+    // From a port's reader thread: the bytes join the window's receive
+    // queue, and one event is posted when the queue was empty. The window
+    // thread hands them to the engine one by one, in arrival order.
     void PostByte(std::uint8_t b) override;
+    void PostBytes(const std::uint8_t* bytes, std::size_t count) override;
 
     // Menu commands by number.
     void OnCommand(int command);
@@ -88,6 +96,8 @@ public:
     CRequestEngine& Engine() { return m_engine; }
     CLiveDisplay& Display() { return m_display; }
     CRecorder& Recorder() { return m_recorder; }
+    CPanelSettingsCommands& SettingsCommands() { return *m_settingsCommands; }
+    CMemoryCommands& MemoryCommands() { return *m_memoryCommands; }
     CShellCommands& ShellCommands() { return *m_shellCommands; }
     CColorStatic* RowWidget(Quantity q) { return m_rowWidgets[static_cast<std::size_t>(IndexOf(q))]; }
     QAction* Action(int command) const;
@@ -119,15 +129,15 @@ private:
     void StopTimer(int id) override;
     void UpdateDisplay(bool dataValid) override;
     void LoadFromPanel(SettingsExchange dialog) override;
-    bool MemoryWindowExists() const override { return false; }
-    bool MemoryCancelRequested() const override { return false; }
-    void SetFallbackPressure(double) override {}
-    void BeginPages(int) override {}
-    void StoreEmptyPage(int) override {}
-    void StorePage(int, const std::array<std::uint8_t, 256>&) override {}
-    void FinishDownload(int) override {}
-    void CancelDone() override {}
-    void CloseWaitWindow() override {}
+    bool MemoryWindowExists() const override;
+    bool MemoryCancelRequested() const override;
+    void SetFallbackPressure(double hPa) override;
+    void BeginPages(int pages) override;
+    void StoreEmptyPage(int index) override;
+    void StorePage(int index, const std::array<std::uint8_t, 256>& page) override;
+    void FinishDownload(int sensorType) override;
+    void CancelDone() override;
+    void CloseWaitWindow() override;
     void ShowMessage(int stringId, MessageIcon icon) override;
 
     // ILiveDisplayHost
@@ -170,8 +180,12 @@ private:
     void OpenRememberedPort();
     bool OpenSerialPort();
     void OpenUsbPort();
+    void HandReceivedBytes();
+    void StartPortRetryTimer();
     PortChoice CurrentPortChoice() const;
     Rect WindowRect() const;
+    // The clock field's width: its widest date and time text shows whole.
+    int ClockFieldWidth() const;
     SizeEventType CurrentSizeType() const;
     void ShowText(const QString& text, MessageIcon icon);
     std::string CurrentDecimalPointForRows() const;
@@ -187,16 +201,20 @@ private:
     CRequestEngine m_engine;
     CLiveDisplay m_display;
     CRecorder m_recorder;
-    int m_recordingWriteError = 0;  // string shown after the status line, 0 for none
+    std::unique_ptr<CPanelSettingsCommands> m_settingsCommands;
+    std::unique_ptr<CMemoryCommands> m_memoryCommands;
     std::unique_ptr<CShellCommands> m_shellCommands;
+    int m_recordingWriteError = 0;       // string shown after the status line, 0 for none
     std::unique_ptr<CDdeService> m_dde;  // reads the rows: declared after them
     CWindowPlacement m_placement;
     std::unique_ptr<CCommPort> m_pPort;
+    CReceiveQueue m_received;  // filled by the port's reader
     int m_portKind = 0;
     int m_portNumber = 0;
     std::string m_portSerial;
     bool m_topMost = false;
     int m_statusHeight = 0;
+    int m_clockWidth = 0;
     bool m_windowCreated = false;
 
     QMenuBar* m_menuBar = nullptr;

@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "link/ui/WaitComDlg.h"
@@ -24,6 +25,12 @@ CComDlg::CComDlg(Search search, QWidget* parent) : QDialog(parent), m_search(std
     m_comList = new QComboBox(this);
     m_usbList = new QComboBox(this);
     m_current = new QLabel(this);
+    // Each list is as wide as its longest entry, and never narrower than the
+    // longest entry a search usually finds.
+    for (QComboBox* list : {m_comList, m_usbList}) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        list->setMinimumContentsLength(static_cast<int>(std::string_view(kTypicalLongestComEntry).size()));
+    }
     auto* refresh = new QPushButton(TrDialog("Odśwież listę portów"), this);
     m_comRadio->setObjectName(QStringLiteral("1155"));
     m_comList->setObjectName(QStringLiteral("1000"));
@@ -68,7 +75,10 @@ void CComDlg::showEvent(QShowEvent* event) {
     m_usbRadio->setChecked(m_kind == kPortKindUsb);
     m_comRadio->setAutoExclusive(true);
     m_usbRadio->setAutoExclusive(true);
-    Refresh();
+    // The search runs a modal please-wait dialog: start it once this dialog is
+    // laid out and on screen, not from inside its show event.
+    m_searched = true;
+    QTimer::singleShot(0, this, &CComDlg::Refresh);
 }
 
 void CComDlg::Refresh() {
@@ -89,6 +99,11 @@ void CComDlg::Fill() {
     }
     for (const std::string& serial : m_lists.usb) m_usbList->addItem(QString::fromStdString(serial));
     m_usbList->setCurrentIndex(-1);
+    // Longer entries than foreseen widen the lists: the dialog grows with them.
+    if (isVisible()) {
+        layout()->activate();
+        if (width() < sizeHint().width()) resize(sizeHint().width(), height());
+    }
     if (m_kind == kPortKindUsb && !m_serial.empty()) {
         m_usbList->setCurrentIndex(
             m_usbList->findText(QString::fromStdString(m_serial), Qt::MatchExactly | Qt::MatchCaseSensitive));

@@ -17,6 +17,9 @@ class QRadioButton;
 
 namespace koral {
 
+// The longest COM entry a search usually lists: the lists are never narrower.
+inline constexpr const char* kTypicalLongestComEntry = "COM33 (FT232R USB UART)";
+
 // The two lists a search fills: COM entries in display form, USB serial numbers.
 struct PortLists {
     std::vector<std::string> com;
