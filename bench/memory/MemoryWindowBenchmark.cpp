@@ -66,7 +66,7 @@ struct WindowUnderTest {
         koral::MemoryDialogServices services;
         services.messages = &messages;
         services.timers = std::make_unique<CIdleTimers>();
-        services.decimalPoint = ",";
+        services.decimalPoint.assign(1, ',');  // GCC 12 misreads assigning a literal here (-Wrestrict)
         window = std::make_unique<koral::CMemoryDlg>(download, std::move(services));
         window->resize(700, 500);
         window->show();
