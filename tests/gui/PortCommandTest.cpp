@@ -319,6 +319,8 @@ TEST(WaitDialog, ThePortDialogFillsItsListsFromTheWaitDialog) {
     });
     dialog.SetPort(kPortKindCom, 10, "");
     WhenModal<CComDlg>([](CComDlg& d) {
+        // The search starts once the dialog is on screen.
+        EXPECT_TRUE(WaitUntil([&] { return d.ComList()->count() > 0; }));
         EXPECT_EQ(d.ComList()->count(), 4);
         EXPECT_EQ(d.UsbList()->count(), 2);
         EXPECT_EQ(d.ComList()->currentText(), "COM10");
