@@ -318,15 +318,12 @@ TEST(WaitDialog, ThePortDialogFillsItsListsFromTheWaitDialog) {
         return wait.Lists();
     });
     dialog.SetPort(kPortKindCom, 10, "");
-    WhenModal<CComDlg>([](CComDlg& d) {
-        // The search starts once the dialog is on screen.
-        EXPECT_TRUE(WaitUntil([&] { return d.ComList()->count() > 0; }));
-        EXPECT_EQ(d.ComList()->count(), 4);
-        EXPECT_EQ(d.UsbList()->count(), 2);
-        EXPECT_EQ(d.ComList()->currentText(), "COM10");
-        d.reject();
-    });
-    EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    dialog.show();
+    // The search starts once the dialog is on screen.
+    ASSERT_TRUE(WaitUntil([&] { return dialog.ComList()->count() > 0; }));
+    EXPECT_EQ(dialog.ComList()->count(), 4);
+    EXPECT_EQ(dialog.UsbList()->count(), 2);
+    EXPECT_EQ(dialog.ComList()->currentText(), "COM10");
 }
 
 // ---- the port command of the main window ----
