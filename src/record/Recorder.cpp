@@ -186,6 +186,14 @@ void CRecorder::WriteTextRecord() {
     WriteRecord(m_textFile, line, m_textWriteFailed);
 }
 
+std::vector<std::string> CRecorder::OpenFilePaths() const {
+    std::vector<std::string> paths;
+    for (const CRecordFile* file : {&m_textFile, &m_binaryFile}) {
+        if (file->IsOpen()) paths.push_back(file->Path());
+    }
+    return paths;
+}
+
 BinaryRecord CRecorder::LiveBinaryRecord() const {
     BinaryRecord record;
     const SystemTime now = m_host.RecordingTime();

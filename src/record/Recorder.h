@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "display/LiveDisplay.h"
 #include "protocol/KoralDecoder.h"
@@ -67,6 +68,8 @@ public:
     bool TimerRunning() const { return m_timerPeriodMs != 0; }
     bool TextFileOpen() const { return m_textFile.IsOpen(); }
     bool BinaryFileOpen() const { return m_binaryFile.IsOpen(); }
+    // The files being recorded into, the text file first.
+    std::vector<std::string> OpenFilePaths() const;
 
     // One record now, when its file is open.
     void WriteTextRecord();

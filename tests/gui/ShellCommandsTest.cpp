@@ -474,6 +474,40 @@ TEST_F(ChartProgram, ItStartsFromTheProgramsFolderFirst) {
     EXPECT_TRUE(rig.messages.shown.empty());
 }
 
+TEST_F(ChartProgram, WhileRecordingItOpensAndFollowsTheFilesBeingRecorded) {
+    // One argument per line, so a path with spaces stays one.
+    const std::string started = programFolder.File("started.txt");
+    WriteScript(programFolder.File("trendo"), "for a in \"$@\"; do printf '%s\\n' \"$a\"; done >'" + started + "'");
+    struct Case {
+        bool text, binary;
+        std::vector<std::string> files;  // after "--follow --"
+    };
+    const std::string textPath = programFolder.File("hall 2.csv");
+    const std::string binaryPath = programFolder.File("--hall.trd");  // named like an option
+    for (const Case& c :
+         {Case{true, true, {textPath, binaryPath}}, Case{false, true, {binaryPath}}, Case{true, false, {textPath}}}) {
+        RecordingSettings recording = window->Recorder().Settings();
+        recording.m_logText = c.text;
+        recording.m_textFileName = textPath;
+        recording.m_logBinary = c.binary;
+        recording.m_binaryFileName = binaryPath;
+        window->Recorder().SetSettings(recording);
+        window->Recorder().ReopenRecordingFiles();
+        window->OnCommand(ID_START_TRENDO);
+        ASSERT_TRUE(AllChildrenReaped());
+        std::string expected = "--follow\n--\n";
+        for (const std::string& file : c.files) expected += file + "\n";
+        EXPECT_EQ(ReadFile(started), expected);
+        window->Recorder().Stop();
+    }
+    EXPECT_TRUE(rig.messages.shown.empty());
+
+    // Nothing recorded: it asks for files itself.
+    window->OnCommand(ID_START_TRENDO);
+    ASSERT_TRUE(AllChildrenReaped());
+    EXPECT_EQ(ReadFile(started), "");
+}
+
 // ---- help ----
 
 // Whether the document holds an anchor named `name`.

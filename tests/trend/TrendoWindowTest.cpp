@@ -9,9 +9,11 @@
 #include <QFileInfo>
 #include <QTableWidget>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <filesystem>
 #include <fstream>
 
 #include "TrendChartView.h"
@@ -123,6 +125,23 @@ TEST_F(TrendoWindowTest, FollowingAFileAppendsWhatWasWrittenAfterOpening) {
     const CTrendChartView& chart = *window.Charts().front();
     EXPECT_EQ(chart.Range().second, static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 29, 30)));
     EXPECT_EQ(DrawnPoints(chart, 0, Q::Temp1).size(), 60u);
+}
+
+TEST_F(TrendoWindowTest, AFileLastWrittenLongAgoIsFollowedOnlyWhenAskedTo) {
+    // A recording every hour: its file may be an hour old when the chart opens.
+    const auto records = test::SampleRecords(4, CalendarSeconds(2026, 11, 3, 8, 0, 0), 3600);
+    const std::string bytes = test::ExportBinary(records);
+    const std::size_t first = test::ExportBinary({records.begin(), records.begin() + 3}).size();
+    for (const Follow follow : {Follow::Recent, Follow::All}) {
+        const std::string path = Write("hourly.trd", std::string_view(bytes).substr(0, first));
+        std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+        CTrendoWindow window;
+        ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true, follow).isEmpty());
+        EXPECT_EQ(window.File(0).Table().Size(), 3u);
+        Write("hourly.trd", std::string_view(bytes).substr(first), true);
+        EXPECT_EQ(window.PollFiles(), follow == Follow::All);
+        EXPECT_EQ(window.File(0).Table().Size(), follow == Follow::All ? 4u : 3u);
+    }
 }
 
 TEST_F(TrendoWindowTest, TheDrawnLineKeepsTheLowestAndHighestRecord) {

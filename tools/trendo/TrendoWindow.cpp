@@ -121,7 +121,7 @@ CTrendoWindow::CTrendoWindow(QWidget* parent) : QMainWindow(parent) {
 
 CTrendoWindow::~CTrendoWindow() = default;
 
-QStringList CTrendoWindow::OpenFiles(const QStringList& paths, bool quiet) {
+QStringList CTrendoWindow::OpenFiles(const QStringList& paths, bool quiet, Follow follow) {
     QStringList problems;
     QStringList damaged;
     const DateOrder order = LocaleDateOrder();
@@ -129,7 +129,8 @@ QStringList CTrendoWindow::OpenFiles(const QStringList& paths, bool quiet) {
         auto file = std::make_unique<CTrendFile>(path.toStdString(), order);
         file->Poll();
         const QFileInfo info(path);
-        const bool recording = info.lastModified().secsTo(QDateTime::currentDateTime()) < kRecordingAgeSeconds;
+        const bool recording =
+            follow == Follow::All || info.lastModified().secsTo(QDateTime::currentDateTime()) < kRecordingAgeSeconds;
         if (!recording) file->Finish();
         const TrendReadReport report = file->Report();
         if (report.Refused()) {

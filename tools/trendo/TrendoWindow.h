@@ -26,6 +26,11 @@ namespace koral::trendo {
 
 enum class Arrangement { SideBySide = 0, OverlayClock = 1, OverlayStart = 2 };
 
+// Which opened files are read on as they grow: those written to in the last
+// two minutes, or every one (the files the program is recording into, which
+// may be written only once an hour).
+enum class Follow { Recent, All };
+
 class CTrendoWindow : public QMainWindow {
     Q_OBJECT
 public:
@@ -34,7 +39,7 @@ public:
 
     // Opens the files; a file that is no recording is reported and left out.
     // Returns the messages of the files left out (also shown unless `quiet`).
-    QStringList OpenFiles(const QStringList& paths, bool quiet = false);
+    QStringList OpenFiles(const QStringList& paths, bool quiet = false, Follow follow = Follow::Recent);
     // Reads what the followed files gained; true when anything changed.
     bool PollFiles();
     void SetArrangement(Arrangement arrangement);

@@ -1,7 +1,9 @@
 // trendo FILE...: charts of the program's recordings and memory exports.
 // Without files it asks for them. --screenshot PNG draws the window
 // and saves it instead of showing it; --limit UNIT=VALUE sets a limit line
-// (C, %, hPa or ppm); --pl and --en choose the language.
+// (C, %, hPa or ppm); --pl and --en choose the language; --follow reads
+// every named file on as it grows, however long ago it was last written
+// (the koral program names the files it is recording into so).
 #include <QApplication>
 #include <QFileDialog>
 #include <QTimer>
@@ -20,11 +22,14 @@ int main(int argc, char* argv[]) {
     // them as they are written, so the program itself runs on UTC.
     ::setenv("TZ", "UTC", 1);
     ::tzset();
-    if (koral::AnswerStandardOption({argv + 1, argv + argc}, "trendo",
-                                    "Usage: trendo [--pl|--en] [--screenshot PNG] [FILE...]\n\n"
-                                    "Charts of the koral program's recordings and memory exports (.trd, .txt,\n"
-                                    ".csv). Without files it asks for them.\n",
-                                    std::cout)) {
+    if (koral::AnswerStandardOption(
+            {argv + 1, argv + argc}, "trendo",
+            "Usage: trendo [--pl|--en] [--follow] [--limit UNIT=VALUE] [--screenshot PNG] [FILE...]\n\n"
+            "Charts of the koral program's recordings and memory exports (.trd, .txt,\n"
+            ".csv). Without files it asks for them. Files written to in the last two\n"
+            "minutes are followed as they grow; with --follow every named file is.\n"
+            "--limit sets a limit line on the axis of UNIT (C, %, hPa or ppm).\n",
+            std::cout)) {
         return 0;
     }
     QApplication app(argc, argv);
@@ -34,10 +39,16 @@ int main(int argc, char* argv[]) {
 
     QStringList files;
     QString screenshot;
+    koral::trendo::Follow follow = koral::trendo::Follow::Recent;
     std::vector<std::pair<koral::UnitKind, double>> limits;
     const QStringList arguments = app.arguments();
+    bool onlyFiles = false;  // after "--"
     for (int i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == QStringLiteral("--screenshot") && i + 1 < arguments.size()) {
+        if (onlyFiles) {
+            files << arguments[i];
+        } else if (arguments[i] == QStringLiteral("--")) {
+            onlyFiles = true;
+        } else if (arguments[i] == QStringLiteral("--screenshot") && i + 1 < arguments.size()) {
             screenshot = arguments[++i];
         } else if (arguments[i] == QStringLiteral("--limit") && i + 1 < arguments.size()) {
             // UNIT=VALUE, the unit as the axis names it: C, %, hPa or ppm.
@@ -51,6 +62,8 @@ int main(int argc, char* argv[]) {
                                          : unit == QStringLiteral("ppm") ? koral::UNIT_PPM
                                                                          : koral::UNIT_NONE;
             if (ok && kind != koral::UNIT_NONE) limits.emplace_back(kind, value);
+        } else if (arguments[i] == QStringLiteral("--follow")) {
+            follow = koral::trendo::Follow::All;
         } else if (arguments[i] == QStringLiteral("--pl")) {
             koral::trendo::SetPolish(true);
         } else if (arguments[i] == QStringLiteral("--en")) {
@@ -65,7 +78,7 @@ int main(int argc, char* argv[]) {
                                               koral::trendo::T(koral::trendo::Text::ChartFilesFilter));
         if (files.isEmpty()) return 0;
     }
-    const QStringList problems = window.OpenFiles(files, !screenshot.isEmpty());
+    const QStringList problems = window.OpenFiles(files, !screenshot.isEmpty(), follow);
     for (const auto& [unit, value] : limits) window.SetLimit(unit, value);
     if (!screenshot.isEmpty()) {
         window.resize(1280, 800);

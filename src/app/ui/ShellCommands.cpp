@@ -94,8 +94,17 @@ void CShellCommands::OnAdditionalSettings() {
 
 void CShellCommands::OnStartTrendo() {
     const std::optional<std::string> program = FindProgram(kChartProgram, m_programFolder, CurrentPathVariable());
+    std::vector<std::string> arguments{std::string(kChartProgram)};
+    const std::vector<std::string> recording =
+        m_context.recordingFiles ? m_context.recordingFiles() : std::vector<std::string>{};
+    if (!recording.empty()) {
+        // Followed however rarely they are written; "--" keeps a file named
+        // like an option a file.
+        arguments.insert(arguments.end(), {"--follow", "--"});
+        arguments.insert(arguments.end(), recording.begin(), recording.end());
+    }
     auto child = std::make_unique<CChildProcess>();
-    if (!program || child->Start(*program, {std::string(kChartProgram)}) != 0) {
+    if (!program || child->Start(*program, arguments) != 0) {
         m_context.messages.Show(m_context.window, Tr(IDS_TRENDO_NOT_FOUND), MessageButtons::Ok, MessageIcon::Warning);
         return;
     }

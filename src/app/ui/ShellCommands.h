@@ -6,7 +6,9 @@
 
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "app/KoralSettings.h"
 #include "display/TimerService.h"
@@ -27,6 +29,8 @@ public:
         IMessageService& messages;
         ITimerService& timers;
         KoralSettings& settings;  // the promotion option lives here until it is saved
+        // The files being recorded into: the chart program opens and follows them.
+        std::function<std::vector<std::string>()> recordingFiles = {};
     };
 
     explicit CShellCommands(Context context);
