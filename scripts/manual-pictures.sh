@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Makes the pictures of the manual again (docs/manual/manual-pictures/): the
 # main window over the virtual panel after the settle period, the port
-# dialog, and the dialogs of the colours, the fonts, the recording and the
-# logger settings, in Polish and in English. They are drawn offscreen by
+# dialog, the dialogs of the colours, the fonts, the recording and the
+# logger settings, and the about box, in Polish and in English. They are drawn offscreen by
 # koral-manual-pictures (tests/gui/ManualPictures.cpp), so no screen is needed.
 #   BUILD_DIR=folder   use an existing build instead of build-pictures/
 set -euo pipefail

@@ -3,8 +3,9 @@
 # installed programs, runs the installed koral offscreen against the virtual
 # panel as an ordinary user and finds its settings in that user's
 # configuration folder, removes the package and runs lintian on it.
-# Needs root (apt-get); the build folder is build-package/ unless
-# KORAL_PACKAGE_BUILD names another.
+# Needs root (apt-get). The package is built in build-package/ (Release,
+# without the tests) unless KORAL_PACKAGE_BUILD names another folder; a
+# folder that is already configured (CI's build-ci) is built as it stands.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${KORAL_PACKAGE_BUILD:-build-package}
@@ -15,7 +16,9 @@ step() { printf '\n== %s\n' "$*"; }
 fail() { echo "package-test: $*" >&2; exit 1; }
 
 step "build the package"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+if [[ ! -f $build/CMakeCache.txt ]]; then
+  cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+fi
 cmake --build "$build" -j "$(nproc)"
 rm -f "$build"/koral_*.deb
 (cd "$build" && cpack -G DEB >/dev/null)

@@ -2,7 +2,8 @@
 # Installs what is missing, then builds and tests everything from a clean tree
 # with the presets of CMakePresets.json:
 #   0. every C++ file formatted as .clang-format says;
-#   1. gcc: GCC with -Werror, the whole test suite;
+#   1. gcc: GCC with -Werror, the whole test suite; then the Debian package
+#      made from that build, installed, tried and removed (package-test.sh);
 #   2. asan: clang with AddressSanitizer + UndefinedBehaviorSanitizer, the whole suite;
 #   3. fuzz: the libFuzzer targets, each for a bounded time (FUZZ_SECONDS, default 30).
 set -euo pipefail
@@ -20,6 +21,9 @@ rm -rf build-ci
 cmake --preset gcc
 cmake --build --preset gcc -j "$(nproc)"
 ctest --preset gcc
+
+echo "== package: build, lintian, install, run, remove"
+KORAL_PACKAGE_BUILD=build-ci bash scripts/package-test.sh
 
 echo "== build: clang, AddressSanitizer + UndefinedBehaviorSanitizer"
 rm -rf build-asan

@@ -206,6 +206,8 @@ constexpr StringEntry kStrings[] = {
 
     // The manual beside the program.
     {7201, "Nie znaleziono pliku pomocy:\n%s", "The help file was not found:\n%s", kTranslated},
+    // The settings file in use, in the about box.
+    {7202, "Plik ustawień: %s", "Settings file: %s", kTranslated},
 
     // A serial device the user may not open.
     {7301,

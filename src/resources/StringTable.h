@@ -108,6 +108,8 @@ enum StringId : int {
 
     // Our own: the manual is missing beside the program ("... %s" its path).
     IDS_HELP_FILE_MISSING = 7201,
+    // Our own: the about box names the settings file in use ("... %s").
+    IDS_ABOUT_SETTINGS_FILE = 7202,
 
     // Our own: added below the generic "cannot open" message when the user
     // may not open the serial device.

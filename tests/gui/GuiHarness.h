@@ -134,6 +134,7 @@ public:
         s.makePort = [this](int kind) -> std::unique_ptr<CCommPort> {
             portsMade.push_back(kind);
             if (kind == kPortKindUsb) return std::make_unique<RigUsbPort>(panel);
+            if (makeComPort) return makeComPort();
             return std::make_unique<RigSerialPort>(panel, failingComNumbers);
         };
         s.runPortDialog = [this](QWidget*, const PortChoice& preset) -> std::optional<PortChoice> {
@@ -154,6 +155,7 @@ public:
         };
         s.localTime = [this] { return now; };
         s.decimalPoint = [this] { return decimalPoint; };
+        s.settingsFile = settingsFile;
         return s;
     }
 
@@ -215,7 +217,11 @@ public:
     KoralSettings settings;
     SystemTime now = Date(2020, 6, 15);
     std::string decimalPoint = ".";
+    std::string settingsFile;  // named in the about box
     std::set<int> failingComNumbers;
+    // Makes the window's serial ports instead of the in-process ones (a test
+    // of real device nodes).
+    std::function<std::unique_ptr<CCommPort>()> makeComPort;
 
     std::deque<std::optional<PortChoice>> portAnswers;  // empty: the dialog is cancelled
     std::vector<PortChoice> portPresets;                // what each port dialog opened with

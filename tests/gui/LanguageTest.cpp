@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMenuBar>
 #include <QRadioButton>
 #include <QScreen>
@@ -13,8 +14,10 @@
 #include "GuiHarness.h"
 #include "app/IniEx.h"
 #include "app/Language.h"
+#include "app/ui/AboutDlg.h"
 #include "app/ui/FirstView.h"
 #include "app/ui/KoralApp.h"
+#include "resources/MenuTable.h"
 
 namespace koral::test {
 namespace {
@@ -246,6 +249,23 @@ TEST_F(ProgramRun, QtsOwnDialogsSpeakTheProgramsLanguage) {
     EXPECT_EQ(qtFontChooserTitle, "Select Font");
     EXPECT_EQ(QCoreApplication::translate("QFontDialog", "Select Font"), "Select Font")
         << "the translation goes with the window";
+}
+
+TEST_F(ProgramRun, TheAboutBoxNamesTheSettingsFileInUse) {
+    // A program folder the user can write keeps the file beside the program.
+    WriteConfig("LANGUAGE=pl\r\n");
+    QString named;
+    KoralAppOptions options;
+    options.onShown = [&named](CKoralDlg& window) {
+        WhenModal<CAboutDlg>([&named](CAboutDlg& dialog) {
+            if (dialog.SettingsFileLine() != nullptr) named = dialog.SettingsFileLine()->text();
+            dialog.accept();
+        });
+        window.OnCommand(ID_ABOUT);
+        window.accept();
+    };
+    ASSERT_EQ(Run(std::move(options)), 0);
+    EXPECT_EQ(named.toStdString(), "Plik ustawień: " + dir.File("koralcfg.ini"));
 }
 
 TEST_F(ProgramRun, AStoredWindowNoScreenShowsOpensOnTheScreenAndIsSavedCorrected) {

@@ -1,6 +1,6 @@
 // Makes the pictures of the manual: the main window over the virtual panel
 // after the settle period, the port dialog and the dialogs of the colours,
-// the fonts, the recording and the logger settings, in one interface
+// the fonts, the recording, the logger settings and the about box, in one interface
 // language, on the offscreen platform. Run by scripts/manual-pictures.sh:
 //   koral-manual-pictures pl|en OUTPUT_FOLDER
 #include <QApplication>
@@ -11,6 +11,7 @@
 #include <string>
 
 #include "GuiHarness.h"
+#include "app/ui/AboutDlg.h"
 #include "display/ui/ColorDlg.h"
 #include "display/ui/FontDlg.h"
 #include "link/ui/ComDlg.h"
@@ -55,6 +56,7 @@ int Make(const std::string& language, const std::string& folder) {
     WindowRig rig;
     SetUiLanguage(language == "en" ? UiLanguage::English : UiLanguage::Polish);
     rig.settings.m_windowRect = Rect{0, 0, 600, 400};
+    rig.settingsFile = "/home/lab/.config/koral/koralcfg.ini";
     CKoralDlg& window = rig.Start();
     if (!rig.WaitForLinkUp()) return 1;
     rig.AdvanceVirtual(12000);
@@ -75,6 +77,7 @@ int Make(const std::string& language, const std::string& folder) {
     SaveDialog<CLogFileDlg>(window, ID_RECORDING, folder, "recording", language);
     SaveDialog<CMemorySettingsDlg>(window, ID_MEMORY_SETTINGS, folder, "memory-settings", language,
                                    [](CMemorySettingsDlg& dialog) { return dialog.Loaded(); });
+    SaveDialog<CAboutDlg>(window, ID_ABOUT, folder, "about", language);
     return g_failed ? 1 : 0;
 }
 

@@ -16,8 +16,13 @@
 #include <future>
 #include <thread>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "GuiHarness.h"
 #include "app/ui/PortByteEvent.h"
+#include "common/PortsDir.h"
+#include "link/SerialPort.h"
 #include "link/ui/ComDlg.h"
 #include "link/ui/WaitComDlg.h"
 #include "protocol/KoralFrameBuilder.h"
@@ -507,6 +512,64 @@ TEST(PortCommand, ARememberedComPortThatFailsIsReportedBeforeTheWindowAppears) {
     rig.Show();
     rig.timers.Advance(kPortRetryPeriodMs);
     EXPECT_EQ(rig.portPresets.size(), 1u) << "then the port dialog, once the window is on screen";
+}
+
+// The effective user is "nobody" while the object lives when the tests run
+// as root, who may open any device; an ordinary user stays who they are.
+class OrdinaryUser {
+public:
+    OrdinaryUser() {
+        constexpr uid_t kNobody = 65534;
+        if (::geteuid() == 0) m_switched = ::setegid(kNobody) == 0 && ::seteuid(kNobody) == 0;
+    }
+    ~OrdinaryUser() {
+        if (m_switched && (::seteuid(0) != 0 || ::setegid(0) != 0)) std::abort();
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+
+private:
+    bool m_switched = false;
+};
+
+TEST(PortCommand, ADeviceTheUserMayNotOpenSaysWhatToDo) {
+    // COM7 is a device node nobody but its owner may open (a plain file
+    // stands in for it); COM8 names a device that is not there.
+    CPortsDir ports;
+    TempFolder devices;
+    const std::string node = devices.File("ttyUSB0");
+    WriteFile(node, "");
+    ::chmod(node.c_str(), 0);
+    ::chmod(devices.Path().c_str(), 0755);
+    ::chmod(ports.Path().c_str(), 0755);
+    ASSERT_TRUE(ports.Bind(7, node));
+    ASSERT_TRUE(ports.Bind(8, devices.File("ttyUSB1")));
+
+    for (const UiLanguage language : {UiLanguage::Polish, UiLanguage::English}) {
+        WindowRig rig;
+        SetUiLanguage(language);
+        rig.makeComPort = [] { return std::make_unique<CSerialPort>(); };
+        rig.settings.m_portNumber = 7;
+        {
+            const OrdinaryUser user;
+            rig.Start(false);
+        }
+        ASSERT_EQ(rig.messages.shown.size(), 1u);
+        EXPECT_EQ(rig.messages.shown[0].text, TrArg(IDS_CANNOT_OPEN_PORT, 7) + "\n\n" + Tr(IDS_PORT_PERMISSION_DENIED));
+        EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Warning);
+        EXPECT_EQ(rig.window->Port(), nullptr);
+
+        // A missing device keeps the plain message: joining a group would not help.
+        rig.Show();
+        rig.portAnswers = {PortChoice{kPortKindCom, 8, ""}, std::nullopt};
+        {
+            const OrdinaryUser user;
+            rig.window->OnCommand(ID_SERIAL_PORT);
+        }
+        ASSERT_EQ(rig.messages.shown.size(), 2u);
+        EXPECT_EQ(rig.messages.shown[1].text, TrArg(IDS_CANNOT_OPEN_PORT, 8));
+    }
+    SetUiLanguage(UiLanguage::Polish);
 }
 
 }  // namespace

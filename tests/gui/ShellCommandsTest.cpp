@@ -303,6 +303,7 @@ TEST(AboutBox, VersionLineAndLinksInBothLanguages) {
         SetUiLanguage(language);
         WindowRig rig;
         SetUiLanguage(language);  // the rig starts in Polish
+        rig.settingsFile = "/home/lab/.config/koral/koralcfg.ini";
         CKoralDlg& window = rig.Start(false);
         bool seen = false;
         WhenModal<CAboutDlg>([&](CAboutDlg& dialog) {
@@ -315,6 +316,9 @@ TEST(AboutBox, VersionLineAndLinksInBothLanguages) {
             EXPECT_EQ(dialog.EmailLink()->Target().toStdString(), "mailto:" + std::string(kMakerEmail));
             EXPECT_EQ(dialog.Logo()->Target().toStdString(), kMakerHomePage);
             EXPECT_FALSE(dialog.Logo()->pixmap().isNull());
+            ASSERT_NE(dialog.SettingsFileLine(), nullptr);
+            EXPECT_EQ(dialog.SettingsFileLine()->text().toStdString(),
+                      (english ? "Settings file: " : "Plik ustawień: ") + rig.settingsFile);
             dialog.accept();
         });
         window.OnCommand(ID_ABOUT);

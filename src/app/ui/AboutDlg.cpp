@@ -35,7 +35,7 @@ QPixmap MakerLogo() {
 
 }  // namespace
 
-CAboutDlg::CAboutDlg(IMessageService* messages, QWidget* parent) : QDialog(parent) {
+CAboutDlg::CAboutDlg(IMessageService* messages, const QString& settingsFile, QWidget* parent) : QDialog(parent) {
     setWindowTitle(TrDialog("O programie"));
 
     auto* icon = new QLabel(this);
@@ -72,7 +72,15 @@ CAboutDlg::CAboutDlg(IMessageService* messages, QWidget* parent) : QDialog(paren
     layout->addWidget(author, 1, 1);
     layout->addWidget(m_logo, 2, 1, Qt::AlignLeft);
     layout->addWidget(m_email, 3, 1, Qt::AlignLeft);
-    layout->addWidget(buttons, 4, 0, 1, 2);
+    if (!settingsFile.isEmpty()) {
+        // Where the program keeps its settings depends on where it runs from
+        // (beside a build, in ~/.config when installed): the user can see which.
+        m_settingsFile = new QLabel(TrArg(IDS_ABOUT_SETTINGS_FILE, settingsFile), this);
+        m_settingsFile->setTextFormat(Qt::PlainText);
+        m_settingsFile->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        layout->addWidget(m_settingsFile, 4, 0, 1, 2);
+    }
+    layout->addWidget(buttons, 5, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 

@@ -127,6 +127,7 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
     settings.m_windowRect = UsableWindowRect(settings.m_windowRect, ScreenAreas());
 
     KoralDlgServices services = std::move(options.services);
+    if (services.settingsFile.empty()) services.settingsFile = settingsDir + "/" + kConfigFileName;
     if (!services.runPortDialog) services.runPortDialog = CComDlg::Run;
     if (!services.runLanguageDialog) services.runLanguageDialog = SFirstView::Run;
     if (!services.decimalPoint) {

@@ -102,8 +102,9 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
         this, m_engine, m_panel, *m_messages, m_services.makeDialogTimers,
         [this] { return CurrentDecimalPointForRows(); }, [this] { return m_settingsCommands->m_memoryDewPoint; },
         [this] { return m_settingsCommands->m_memoryVapour; }});
-    m_shellCommands = std::make_unique<CShellCommands>(CShellCommands::Context{
-        this, *m_messages, *m_timers, m_settings, [this] { return m_recorder.OpenFilePaths(); }});
+    m_shellCommands = std::make_unique<CShellCommands>(
+        CShellCommands::Context{this, *m_messages, *m_timers, m_settings, m_services.settingsFile,
+                                [this] { return m_recorder.OpenFilePaths(); }});
     m_dde =
         std::make_unique<CDdeService>(m_services.makeDdeml ? m_services.makeDdeml() : std::make_unique<CDdeLayer>());
     if (!m_services.makePort) {

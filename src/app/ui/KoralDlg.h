@@ -62,6 +62,8 @@ struct KoralDlgServices {
     std::function<std::unique_ptr<IDdeml>()> makeDdeml;
     // The own timers of each settings dialog (its read wait); null: Qt timers.
     std::function<std::unique_ptr<ITimerService>()> makeDialogTimers;
+    // The settings file in use, named in the about box; empty: none.
+    std::string settingsFile;
 };
 
 class CKoralDlg : public QDialog,

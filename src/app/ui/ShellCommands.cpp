@@ -78,7 +78,7 @@ void CShellCommands::OnWindowFinished() {
 }
 
 void CShellCommands::OnAbout() {
-    CAboutDlg dialog(&m_context.messages, m_context.window);
+    CAboutDlg dialog(&m_context.messages, QString::fromStdString(m_context.settingsFile), m_context.window);
     dialog.exec();
 }
 

@@ -28,7 +28,8 @@ public:
         QWidget* window;
         IMessageService& messages;
         ITimerService& timers;
-        KoralSettings& settings;  // the promotion option lives here until it is saved
+        KoralSettings& settings;   // the promotion option lives here until it is saved
+        std::string settingsFile;  // the file in use, named in the about box
         // The files being recorded into: the chart program opens and follows them.
         std::function<std::vector<std::string>()> recordingFiles = {};
     };
