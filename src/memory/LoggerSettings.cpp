@@ -59,9 +59,9 @@ LoggerChoices LoggerChoicesFromPanel(int intervalMinutes, int flagsWord, int fir
     c.overwrite = has(LOGGER_OVERWRITE);
     c.temp2 = firmwareVersion >= kLoggerTemp2Firmware && has(LOGGER_TEMP2);
     if (has(LOGGER_AUTO_RESOLUTION)) {
-        c.resolution = TemperatureResolution::Auto;
+        c.resolution = LoggerResolution::Auto;
     } else {
-        c.resolution = has(LOGGER_FINE_RESOLUTION) ? TemperatureResolution::Hundredth : TemperatureResolution::Tenth;
+        c.resolution = has(LOGGER_FINE_RESOLUTION) ? LoggerResolution::Hundredth : LoggerResolution::Tenth;
     }
     if (has(LOGGER_AUTO_RANGE)) {
         c.range = TemperatureRange::Auto;
@@ -73,13 +73,13 @@ LoggerChoices LoggerChoicesFromPanel(int intervalMinutes, int flagsWord, int fir
 
 std::uint16_t LoggerFlagsWord(const LoggerChoices& c, int firmwareVersion) {
     unsigned word = 0;
-    if (c.resolution == TemperatureResolution::Hundredth) word |= LOGGER_FINE_RESOLUTION;
+    if (c.resolution == LoggerResolution::Hundredth) word |= LOGGER_FINE_RESOLUTION;
     if (c.range == TemperatureRange::Wide) word |= LOGGER_WIDE_RANGE;
     if (!c.temp1) word |= LOGGER_NO_TEMP1;
     if (!c.humidity) word |= LOGGER_NO_HUMIDITY;
     if (!c.pressure) word |= LOGGER_NO_PRESSURE;
     if (c.overwrite) word |= LOGGER_OVERWRITE;
-    if (c.resolution == TemperatureResolution::Auto) word |= LOGGER_AUTO_RESOLUTION;
+    if (c.resolution == LoggerResolution::Auto) word |= LOGGER_AUTO_RESOLUTION;
     if (c.range == TemperatureRange::Auto) word |= LOGGER_AUTO_RANGE;
     if (c.temp2 && firmwareVersion >= kLoggerTemp2Firmware) word |= LOGGER_TEMP2;
     return static_cast<std::uint16_t>(word);

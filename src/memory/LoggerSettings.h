@@ -37,8 +37,8 @@ inline constexpr int kMaxIntervalMinutes = 59;
 inline constexpr int kMaxIntervalTotal = 64799;
 inline constexpr int kMinIntervalTotal = 1;
 
-enum class TemperatureRange { Auto, Narrow, Wide };           // "-40...+85", "-200...+550"
-enum class TemperatureResolution { Auto, Tenth, Hundredth };  // "0.1", "0.01"
+enum class TemperatureRange { Auto, Narrow, Wide };      // "-40...+85", "-200...+550"
+enum class LoggerResolution { Auto, Tenth, Hundredth };  // "0.1", "0.01"
 
 // What the settings window shows, one field per control.
 struct LoggerChoices {
@@ -52,7 +52,7 @@ struct LoggerChoices {
     bool temp2 = false;  // always false below firmware 1.28
     bool overwrite = false;
     TemperatureRange range = TemperatureRange::Narrow;
-    TemperatureResolution resolution = TemperatureResolution::Tenth;
+    LoggerResolution resolution = LoggerResolution::Tenth;
 };
 
 struct IntervalParts {

@@ -9,6 +9,7 @@
 #include "CliRun.h"
 #include "SimOptions.h"
 #include "VirtualPanel.h"
+#include "common/NullDisplayHost.h"
 #include "common/Simulation.h"
 #include "common/TempFolder.h"
 #include "display/LiveDisplay.h"
@@ -22,28 +23,6 @@ namespace koral::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The display rules with a host that has no window: the rows as the program
-// fills them.
-class CWindowlessHost : public ILiveDisplayHost {
-public:
-    void StartSettleTimer() override {}
-    void StopSettleTimer() override {}
-    void EnableCommand(int, bool) override {}
-    void ShowRow(Quantity, bool) override {}
-    void RearrangeRows() override {}
-    void RowChanged(Quantity) override {}
-    void SetStatusField(const std::string&) override {}
-    void SetClockField(const std::string&) override {}
-    bool HasWindow() const override { return false; }
-    std::optional<int> RunningRecordingInterval() const override { return std::nullopt; }
-    SystemTime LocalTime() const override { return {}; }
-    void StopDdeService() override {}
-    bool StartDdeService(int) override { return true; }
-    void ReportDdeFailure() override {}
-    void NotifyDdeAllChanged() override {}
-    void ReopenRecordingFiles() override {}
-};
 
 // The panel state and the rows the program shows for a virtual panel with
 // these options, after a cycle and the settle period.
@@ -71,7 +50,7 @@ struct ExpectedRows {
 
     sim::CVirtualPanel panel;
     Simulation<sim::CVirtualPanel> simulation{&panel};
-    CWindowlessHost host;
+    CNullDisplayHost host;
     CLiveDisplay display{simulation.panelState, host};
 };
 

@@ -12,6 +12,7 @@
 #include "CliOptions.h"
 #include "MqttBridge.h"
 #include "MqttMessages.h"
+#include "common/NullDisplayHost.h"
 #include "loop/PollLoop.h"
 
 namespace koral::cli {
@@ -181,26 +182,6 @@ public:
     std::vector<std::string> subscribed;
 };
 
-class NoWindow : public ILiveDisplayHost {
-public:
-    void StartSettleTimer() override {}
-    void StopSettleTimer() override {}
-    void EnableCommand(int, bool) override {}
-    void ShowRow(Quantity, bool) override {}
-    void RearrangeRows() override {}
-    void RowChanged(Quantity) override {}
-    void SetStatusField(const std::string&) override {}
-    void SetClockField(const std::string&) override {}
-    bool HasWindow() const override { return false; }
-    std::optional<int> RunningRecordingInterval() const override { return std::nullopt; }
-    SystemTime LocalTime() const override { return {}; }
-    void StopDdeService() override {}
-    bool StartDdeService(int) override { return true; }
-    void ReportDdeFailure() override {}
-    void NotifyDdeAllChanged() override {}
-    void ReopenRecordingFiles() override {}
-};
-
 class MqttBridgeTest : public testing::Test {
 protected:
     MqttBridgeTest() {
@@ -235,7 +216,7 @@ protected:
     CRecordedClient* client = nullptr;
     std::unique_ptr<CMqttBridge> bridge;
     CKoralDecoder panel;
-    NoWindow window;
+    test::CNullDisplayHost window;
     CLiveDisplay display{panel, window};
 };
 

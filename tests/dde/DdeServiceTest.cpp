@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/NullDisplayHost.h"
 #include "dde/DdeLayer.h"
 #include "dde/DdeService.h"
 #include "display/LiveDisplay.h"
@@ -30,21 +31,12 @@ public:
 
 // The window's part: rows shown or hidden, the settle timer, and the service
 // wired as the main window wires it.
-class ServiceHost : public ILiveDisplayHost {
+class ServiceHost : public test::CNullDisplayHost {
 public:
     explicit ServiceHost(CDdeService& service) : m_service(service) {}
 
-    void StartSettleTimer() override {}
-    void StopSettleTimer() override {}
-    void EnableCommand(int, bool) override {}
     void ShowRow(Q row, bool shown) override { visible[row] = shown; }
-    void RearrangeRows() override {}
-    void RowChanged(Q) override {}
-    void SetStatusField(const std::string&) override {}
-    void SetClockField(const std::string&) override {}
     bool HasWindow() const override { return true; }
-    std::optional<int> RunningRecordingInterval() const override { return std::nullopt; }
-    SystemTime LocalTime() const override { return SystemTime{}; }
     void StopDdeService() override { m_service.Stop(); }
     bool StartDdeService(int serial) override { return m_service.Start(serial); }
     void ReportDdeFailure() override {
@@ -53,7 +45,6 @@ public:
     void NotifyDdeAllChanged() override {
         if (!m_service.AllChanged(panelSerial())) ReportDdeFailure();
     }
-    void ReopenRecordingFiles() override {}
 
     std::function<int()> panelSerial;
     std::map<Q, bool> visible;

@@ -65,7 +65,7 @@ TEST_F(MemorySettingsWindow, TheReadFillsTheDialogAndOkWritesWhatItShows) {
         EXPECT_EQ(dialog.IntervalEdit(0)->text(), "1");
         EXPECT_EQ(dialog.IntervalEdit(1)->text(), "2");
         EXPECT_EQ(dialog.IntervalEdit(2)->text(), "3");
-        EXPECT_TRUE(dialog.Resolution(TemperatureResolution::Hundredth)->isChecked());
+        EXPECT_TRUE(dialog.Resolution(LoggerResolution::Hundredth)->isChecked());
         EXPECT_TRUE(dialog.Range(TemperatureRange::Narrow)->isChecked());
         EXPECT_TRUE(dialog.Overwrite()->isChecked());
         EXPECT_TRUE(dialog.Channel(1047)->isEnabled()) << "temperature 2 from firmware 1.28 on";

@@ -11,7 +11,7 @@ namespace koral {
 namespace {
 
 using Range = TemperatureRange;
-using Res = TemperatureResolution;
+using Res = LoggerResolution;
 
 // ------------------------------------------------------------ panel -> window
 

@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/NullDisplayHost.h"
 #include "common/TempFolder.h"
 #include "record/Recorder.h"
 
@@ -19,26 +20,6 @@ namespace koral {
 namespace {
 
 using Q = Quantity;
-
-class NullDisplayHost : public ILiveDisplayHost {
-public:
-    void StartSettleTimer() override {}
-    void StopSettleTimer() override {}
-    void EnableCommand(int, bool) override {}
-    void ShowRow(Quantity, bool) override {}
-    void RearrangeRows() override {}
-    void RowChanged(Quantity) override {}
-    void SetStatusField(const std::string&) override {}
-    void SetClockField(const std::string&) override {}
-    bool HasWindow() const override { return false; }
-    std::optional<int> RunningRecordingInterval() const override { return std::nullopt; }
-    SystemTime LocalTime() const override { return {}; }
-    void StopDdeService() override {}
-    bool StartDdeService(int) override { return true; }
-    void ReportDdeFailure() override {}
-    void NotifyDdeAllChanged() override {}
-    void ReopenRecordingFiles() override {}
-};
 
 // The window's part: scripted dialogs and answers, a recorded timer.
 class ScriptedHost : public IRecorderHost {
@@ -141,7 +122,7 @@ protected:
 
     test::TempFolder folder;
     CKoralDecoder panel;
-    NullDisplayHost displayHost;
+    test::CNullDisplayHost displayHost;
     CLiveDisplay display;
     ScriptedHost host;
     CRecorder recorder;

@@ -201,7 +201,7 @@ LoggerChoices CMemorySettingsDlg::Choices() const {
     c.overwrite = m_overwrite->isChecked();
     for (std::size_t i = 0; i < 3; ++i) {
         if (m_range[i]->isChecked()) c.range = static_cast<TemperatureRange>(i);
-        if (m_resolution[i]->isChecked()) c.resolution = static_cast<TemperatureResolution>(i);
+        if (m_resolution[i]->isChecked()) c.resolution = static_cast<LoggerResolution>(i);
     }
     return c;
 }

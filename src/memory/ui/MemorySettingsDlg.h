@@ -37,7 +37,7 @@ public:
     QLineEdit* IntervalEdit(int part) const { return m_intervalEdits[static_cast<std::size_t>(part)]; }
     QCheckBox* Channel(int id) const;
     QRadioButton* Range(TemperatureRange range) const { return m_range[static_cast<std::size_t>(range)]; }
-    QRadioButton* Resolution(TemperatureResolution r) const { return m_resolution[static_cast<std::size_t>(r)]; }
+    QRadioButton* Resolution(LoggerResolution r) const { return m_resolution[static_cast<std::size_t>(r)]; }
     QCheckBox* Overwrite() const { return m_overwrite; }
 
 protected:
