@@ -6,34 +6,16 @@
 #include <array>
 #include <cstdlib>
 
-#include "app/SettingsFolder.h"
+#include "platform/SettingsFolder.h"
 
 namespace koral {
-
-namespace {
-
-std::string ProgramDir() {
-    std::array<char, 4096> path{};
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (length <= 0) {
-        return ".";
-    }
-    std::string exe(path.data(), static_cast<size_t>(length));
-    const size_t slash = exe.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? std::string("/") : exe.substr(0, slash);
-}
-
-}  // namespace
 
 std::string DefaultPortsDir() {
     const char* configured = std::getenv("KORAL_PORTS_DIR");
     if (configured != nullptr && configured[0] != '\0') {
         return configured;
     }
-    return PortsFolderFor(ProgramDir());
+    return PortsFolderFor(ThisProgramFolder());
 }
 
 ComPortPaths DefaultComPortPaths() {

@@ -9,8 +9,8 @@
 
 #include <sys/stat.h>
 
-#include "app/SettingsFolder.h"
 #include "common/TempFolder.h"
+#include "platform/SettingsFolder.h"
 
 namespace koral {
 namespace {

@@ -10,8 +10,8 @@
 #include "CliApp.h"
 #include "CliOptions.h"
 #include "MqttClient.h"
-#include "app/SettingsFolder.h"
 #include "app/StandardOptions.h"
+#include "platform/SettingsFolder.h"
 #include "trace/WireTrace.h"
 
 int main(int argc, char** argv) {

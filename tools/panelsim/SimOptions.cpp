@@ -10,8 +10,8 @@
 #include <optional>
 #include <sstream>
 
-#include "app/SettingsFolder.h"
 #include "link/ComPortNames.h"
+#include "platform/SettingsFolder.h"
 #include "protocol/SystemTime.h"
 
 namespace koral::sim {

@@ -17,11 +17,11 @@
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
 #include "app/Language.h"
-#include "app/SettingsFolder.h"
 #include "app/UserLocale.h"
 #include "app/ui/FirstView.h"
 #include "display/WindowPlacement.h"
 #include "link/ui/ComDlg.h"
+#include "platform/SettingsFolder.h"
 #include "resources/ui/UiText.h"
 
 namespace koral {

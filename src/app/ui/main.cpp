@@ -18,11 +18,11 @@
 #include <string>
 #include <vector>
 
-#include "app/SettingsFolder.h"
 #include "app/StandardOptions.h"
 #include "app/ui/KoralApp.h"
 #include "dde/ui/DBusDdeml.h"
 #include "display/ui/ColorStatic.h"
+#include "platform/SettingsFolder.h"
 #include "trace/WireTrace.h"
 
 namespace {

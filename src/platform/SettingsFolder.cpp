@@ -1,4 +1,4 @@
-#include "app/SettingsFolder.h"
+#include "platform/SettingsFolder.h"
 
 #include <pwd.h>
 #include <sys/stat.h>
