@@ -15,6 +15,7 @@
 #include "TrendChartView.h"
 #include "TrendSamples.h"
 #include "TrendoWindow.h"
+#include "trend/Decimation.h"
 
 namespace {
 
@@ -86,6 +87,27 @@ int main(int argc, char** argv) {
         chart.Zoom(0.8, (from + to) / 2);
         (void)chart.grab();
         Report("one zoom step + paint (whole year shown)", start, 50);
+        {
+            // What the zoom step spends in the core: the lines and the
+            // statistics of every quantity over the new range.
+            const auto [zoomFrom, zoomTo] = chart.Range();
+            const koral::CTrendTable& table = window.File(0).Table();
+            start = Stopwatch();
+            std::size_t points = 0;
+            for (koral::Quantity q : koral::kAllQuantities) {
+                if (table.Present(q))
+                    points += koral::DecimateMinMax(table.Times(), table.Values(q), zoomFrom, zoomTo, 1200).size();
+            }
+            Report("  of which the lines (core)", start, 50);
+            start = Stopwatch();
+            double sink = 0;
+            for (koral::Quantity q : koral::kAllQuantities) {
+                if (table.Present(q))
+                    sink += koral::VisibleStatistics(table.Times(), table.Values(q), zoomFrom, zoomTo, 20).mean;
+            }
+            Report("  of which the statistics (core)", start, 50);
+            if (points == 0 || sink == 0) std::printf("  nothing drawn!\n");
+        }
         start = Stopwatch();
         chart.Pan(0.1);
         (void)chart.grab();

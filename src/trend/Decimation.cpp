@@ -56,6 +56,35 @@ void Emit(std::vector<ChartPoint>& out, const Column& c, const std::vector<std::
     }
 }
 
+// The first, lowest, highest and last value of records [begin, end).
+Column ScanColumn(const std::vector<float>& values, std::size_t begin, std::size_t end) {
+    Column c;
+    std::size_t i = begin;
+    while (i < end && std::isnan(values[i])) ++i;
+    if (i == end) {
+        c.gapBefore = true;
+        c.firstGap = begin;
+        return c;
+    }
+    c.any = true;
+    c.first = c.last = c.low = c.high = i;
+    float low = values[i], high = values[i];
+    for (++i; i < end; ++i) {
+        const float v = values[i];
+        if (std::isnan(v)) continue;
+        c.last = i;
+        if (v < low) {
+            low = v;
+            c.low = i;
+        }
+        if (v > high) {
+            high = v;
+            c.high = i;
+        }
+    }
+    return c;
+}
+
 }  // namespace
 
 std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
@@ -70,34 +99,29 @@ std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, c
         return out;
     }
     const double scale = columns / (to - from);
-    Column current;
-    long currentIndex = std::numeric_limits<long>::min();
-    for (std::size_t i = first; i < last; ++i) {
-        const double t = static_cast<double>(times[i]);
-        const long column = static_cast<long>(std::floor((t - from) * scale));
-        if (column != currentIndex) {
-            Emit(out, current, times, values);
-            current = Column{};
-            currentIndex = column;
-        }
-        const float v = values[i];
-        if (std::isnan(v)) {
-            if (!current.any && !current.gapBefore) {
-                current.gapBefore = true;
-                current.firstGap = i;
+    const auto columnOf = [&](std::size_t i) {
+        return static_cast<long>(std::floor((static_cast<double>(times[i]) - from) * scale));
+    };
+    // Column by column: the column's end is found by a binary search, so the
+    // scan of its records only compares values.
+    for (std::size_t begin = first; begin < last;) {
+        const long column = columnOf(begin);
+        std::size_t end = begin + 1;
+        if (end < last && columnOf(end) == column) {
+            std::size_t lo = end, hi = last;  // the first record of a later column, or `last`
+            while (lo < hi) {
+                const std::size_t mid = lo + (hi - lo) / 2;
+                if (columnOf(mid) == column) {
+                    lo = mid + 1;
+                } else {
+                    hi = mid;
+                }
             }
-            continue;
+            end = lo;
         }
-        if (!current.any) {
-            current.first = current.last = current.low = current.high = i;
-            current.any = true;
-            continue;
-        }
-        current.last = i;
-        if (v < values[current.low]) current.low = i;
-        if (v > values[current.high]) current.high = i;
+        Emit(out, ScanColumn(values, begin, end), times, values);
+        begin = end;
     }
-    Emit(out, current, times, values);
     while (!out.empty() && std::isnan(out.back().value)) out.pop_back();
     return out;
 }
