@@ -12,24 +12,9 @@
 #include "resources/ui/UiText.h"
 #include "settings/PanelDialogs.h"
 #include "settings/ui/NumberEdit.h"
+#include "settings/ui/ThresholdRows.h"
 
 namespace koral {
-namespace {
-
-// The rows of both groups: the quantity and its unit. Row r holds
-// thresholds 2r (lower) and 2r + 1 (upper).
-struct Row {
-    const char* quantity;
-    const char* unit;
-};
-constexpr std::array<Row, 4> kRows{{
-    {"Temperatura 1", "°C"},
-    {"Temperatura 2", "°C"},
-    {"Wilgotność względna", "%"},
-    {"Ciśnienie", "hPa"},
-}};
-
-}  // namespace
 
 CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services, std::string decimalPoint,
                      QWidget* parent)
@@ -43,9 +28,9 @@ CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services
     for (const bool upper : {false, true}) {
         auto* box = new QGroupBox(TrDialog(upper ? "Alarm górny" : "Alarm dolny"), this);
         auto* grid = new QGridLayout(box);
-        for (std::size_t row = 0; row < kRows.size(); ++row) {
+        for (std::size_t row = 0; row < kThresholdRows.size(); ++row) {
             const std::size_t i = 2 * row + (upper ? 1 : 0);
-            auto* signalled = new QCheckBox(TrDialog(kRows[row].quantity), box);
+            auto* signalled = new QCheckBox(TrDialog(kThresholdRows[row].quantity), box);
             signalled->setObjectName(QString::number(kThresholdBoxIds[i]));
             auto* edit = new SNumberEdit(kThresholdEditIds[i], box);
             edit->SetDecimalPoint(m_decimalPoint);
@@ -53,7 +38,7 @@ CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services
             const int r = static_cast<int>(row);
             grid->addWidget(signalled, r, 0);
             grid->addWidget(edit, r, 1);
-            grid->addWidget(new QLabel(QString::fromUtf8(kRows[row].unit), box), r, 2);
+            grid->addWidget(new QLabel(QString::fromUtf8(kThresholdRows[row].unit), box), r, 2);
             m_signalled[i] = signalled;
             m_thresholds[i] = edit;
             connect(edit, &SNumberEdit::Left, this, [this, i] { OnThresholdLeft(i); });
@@ -96,25 +81,11 @@ void CAlarmDlg::OnLoad(const CKoralDecoder& panel) {
 
 void CAlarmDlg::OnThresholdLeft(std::size_t index) {
     SNumberEdit* edit = m_thresholds[index];
-    const int i = static_cast<int>(index);
-    const CChecked<std::string> text =
-        ThresholdTextOnLeave(edit->Utf8Text(), AlarmThresholdKind(i), m_decimalPoint, kThresholdEditIds[index]);
-    if (!text.Ok()) {
-        // Said once; the entry stays as typed and the user goes on.
-        ShowMessage(text.Error().stringId, text.Error().icon);
-        return;
-    }
-    edit->setText(QString::fromStdString(text.Value()));
+    TakeLeftText(edit, ThresholdTextOnLeave(edit->Utf8Text(), AlarmThresholdKind(static_cast<int>(index)),
+                                            m_decimalPoint, kThresholdEditIds[index]));
 }
 
-void CAlarmDlg::OnDelayLeft() {
-    const CChecked<std::string> text = AlarmDelayTextOnLeave(m_delay->Utf8Text());
-    if (!text.Ok()) {
-        ShowMessage(text.Error().stringId, text.Error().icon);
-        return;
-    }
-    m_delay->setText(QString::fromStdString(text.Value()));
-}
+void CAlarmDlg::OnDelayLeft() { TakeLeftText(m_delay, AlarmDelayTextOnLeave(m_delay->Utf8Text())); }
 
 CAlarmControls CAlarmDlg::Controls() const {
     CAlarmControls controls;

@@ -12,21 +12,12 @@
 #include "resources/ui/UiText.h"
 #include "settings/ui/LeaveEdit.h"
 #include "settings/ui/NumberEdit.h"
+#include "settings/ui/ThresholdRows.h"
 
 namespace koral {
 namespace {
 
 // Row r of each group: thresholds 2r (lower) and 2r + 1 (upper), hysteresis 8 + r.
-struct Row {
-    const char* quantity;
-    const char* unit;
-};
-constexpr std::array<Row, 4> kRows{{
-    {"Temperatura 1", "°C"},
-    {"Temperatura 2", "°C"},
-    {"Wilgotność względna", "%"},
-    {"Ciśnienie", "hPa"},
-}};
 // The box beside threshold edit i has the id just below it.
 constexpr std::array<int, kAlarmThresholdCount> kModemAlarmBoxIds = {1080, 1090, 1082, 1092, 1084, 1094, 1086, 1096};
 
@@ -51,7 +42,7 @@ CModemAlarmDlg::CModemAlarmDlg(const CKoralDecoder& panel, SettingsDialogService
         constexpr std::array<const char*, 3> kTitles{"Alarm dolny", "Alarm górny", "Histereza"};
         auto* box = new QGroupBox(TrDialog(kTitles[static_cast<std::size_t>(group)]), this);
         auto* grid = new QGridLayout(box);
-        for (std::size_t row = 0; row < kRows.size(); ++row) {
+        for (std::size_t row = 0; row < kThresholdRows.size(); ++row) {
             const std::size_t entry = group == 2 ? 8 + row : 2 * row + static_cast<std::size_t>(group);
             auto* edit = new SNumberEdit(kModemAlarmEditIds[entry], box);
             edit->SetDecimalPoint(m_decimalPoint);
@@ -60,15 +51,15 @@ CModemAlarmDlg::CModemAlarmDlg(const CKoralDecoder& panel, SettingsDialogService
             connect(edit, &SNumberEdit::Left, this, [this, entry] { OnEntryLeft(entry); });
             const int r = static_cast<int>(row);
             if (group == 2) {
-                grid->addWidget(new QLabel(TrDialog(kRows[row].quantity), box), r, 0);
+                grid->addWidget(new QLabel(TrDialog(kThresholdRows[row].quantity), box), r, 0);
             } else {
-                auto* signalled = new QCheckBox(TrDialog(kRows[row].quantity), box);
+                auto* signalled = new QCheckBox(TrDialog(kThresholdRows[row].quantity), box);
                 signalled->setObjectName(QString::number(kModemAlarmBoxIds[entry]));
                 m_signalled[entry] = signalled;
                 grid->addWidget(signalled, r, 0);
             }
             grid->addWidget(edit, r, 1);
-            grid->addWidget(new QLabel(QString::fromUtf8(kRows[row].unit), box), r, 2);
+            grid->addWidget(new QLabel(QString::fromUtf8(kThresholdRows[row].unit), box), r, 2);
         }
         groups->addWidget(box);
     }
@@ -118,23 +109,12 @@ void CModemAlarmDlg::OnLoad(const CKoralDecoder& panel) {
 
 void CModemAlarmDlg::OnEntryLeft(std::size_t entry) {
     SNumberEdit* edit = m_entries[entry];
-    const CChecked<std::string> text = ThresholdTextOnLeave(edit->Utf8Text(), ModemAlarmKind(static_cast<int>(entry)),
-                                                            m_decimalPoint, kModemAlarmEditIds[entry]);
-    if (!text.Ok()) {
-        // Said once; the entry stays as typed and the user goes on.
-        ShowMessage(text.Error().stringId, text.Error().icon);
-        return;
-    }
-    edit->setText(QString::fromStdString(text.Value()));
+    TakeLeftText(edit, ThresholdTextOnLeave(edit->Utf8Text(), ModemAlarmKind(static_cast<int>(entry)), m_decimalPoint,
+                                            kModemAlarmEditIds[entry]));
 }
 
 void CModemAlarmDlg::OnRepeatLeft(CLeaveEdit* edit, CChecked<std::string> (*rule)(std::string_view)) {
-    const CChecked<std::string> text = rule(edit->Utf8Text());
-    if (!text.Ok()) {
-        ShowMessage(text.Error().stringId, text.Error().icon);
-        return;
-    }
-    edit->setText(QString::fromStdString(text.Value()));
+    TakeLeftText(edit, rule(edit->Utf8Text()));
 }
 
 CModemAlarmControls CModemAlarmDlg::Controls() const {

@@ -74,6 +74,14 @@ void CPanelSettingsDlg::ShowMessage(int stringId, MessageIcon icon) {
     if (m_services.messages != nullptr) m_services.messages->Show(this, Tr(stringId), MessageButtons::Ok, icon);
 }
 
+void CPanelSettingsDlg::TakeLeftText(QLineEdit* edit, const CChecked<std::string>& text) {
+    if (!text.Ok()) {
+        ShowMessage(text.Error().stringId, text.Error().icon);
+        return;
+    }
+    edit->setText(QString::fromStdString(text.Value()));
+}
+
 MessageAnswer CPanelSettingsDlg::Ask(int stringId, MessageIcon icon) {
     if (m_services.messages == nullptr) return MessageAnswer::No;
     return m_services.messages->Show(this, Tr(stringId), MessageButtons::YesNo, icon);

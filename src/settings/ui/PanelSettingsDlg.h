@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "display/TimerService.h"
 #include "protocol/KoralDecoder.h"
@@ -20,6 +21,7 @@
 #include "settings/SettingsResult.h"
 
 class QDialogButtonBox;
+class QLineEdit;
 class QPushButton;
 
 namespace koral {
@@ -72,6 +74,10 @@ protected:
     // The OK/"Anuluj" buttons, for the subclass to add at the bottom.
     QDialogButtonBox* Buttons() const { return m_buttons; }
     void ShowMessage(int stringId, MessageIcon icon);
+    // A field was left: it shows the text its rule gave back, or, when the
+    // rule refused the entry, the rule's message is said once and the entry
+    // stays as typed so the user can go on.
+    void TakeLeftText(QLineEdit* edit, const CChecked<std::string>& text);
     // A Yes/No question; No when the dialog has no message service.
     MessageAnswer Ask(int stringId, MessageIcon icon);
     // An entry the rules refused: its message once, and the focus on the

@@ -42,13 +42,7 @@ void CPressDefaultDlg::OnLoad(const CKoralDecoder& panel) {
 }
 
 void CPressDefaultDlg::OnPressureLeft() {
-    const CChecked<std::string> text = DefaultPressureTextOnLeave(m_pressure->Utf8Text());
-    if (!text.Ok()) {
-        // Said once; the entry stays as typed and the user goes on.
-        ShowMessage(text.Error().stringId, text.Error().icon);
-        return;
-    }
-    m_pressure->setText(QString::fromStdString(text.Value()));
+    TakeLeftText(m_pressure, DefaultPressureTextOnLeave(m_pressure->Utf8Text()));
 }
 
 bool CPressDefaultDlg::TakeResult() {
