@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,13 +24,6 @@ constexpr int kCsvFilterIndex = 1;        // the chooser's default extension "cs
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 std::string ToStd(const QString& text) { return text.toStdString(); }
-
-// "A|*.a|B|*.b||" as the Qt chooser takes it: "A;;B".
-QString QtFilters(const std::vector<FileFilter>& filters) {
-    QStringList list;
-    for (const FileFilter& filter : filters) list << FromStd(filter.description);
-    return list.join(QStringLiteral(";;"));
-}
 
 }  // namespace
 
@@ -129,20 +121,7 @@ void CMemorySaveDlg::OnBrowse() {
 std::optional<CMemorySaveDlg::Chosen> CMemorySaveDlg::StandardFileChooser(QWidget* parent, const QString& title,
                                                                           const QString& filters, const QString& start,
                                                                           int startFilter) {
-    const std::vector<FileFilter> parsed = ParseFileFilters(ToStd(filters));
-    QString selected;
-    if (startFilter >= 0 && static_cast<std::size_t>(startFilter) < parsed.size()) {
-        selected = FromStd(parsed[static_cast<std::size_t>(startFilter)].description);
-    }
-    // The export asks itself whether to append to an existing file.
-    const QString path = QFileDialog::getSaveFileName(parent, title, start, QtFilters(parsed), &selected,
-                                                      QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty()) return std::nullopt;
-    Chosen chosen{path, 0};
-    for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (FromStd(parsed[i].description) == selected) chosen.filterIndex = static_cast<int>(i);
-    }
-    return chosen;
+    return ChooseSaveFile(parent, title, filters, start, startFilter);
 }
 
 void CMemorySaveDlg::accept() {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "memory/MemoryRec.h"
+#include "record/ui/SaveFileChooser.h"
 
 class QCheckBox;
 class QLabel;
@@ -40,10 +41,7 @@ public:
     // The save-file chooser: parent, title, filter string ("A|*.a|B|*.b||"),
     // the path it starts from and the filter it starts with; the chosen path
     // and the index of the chosen filter, or nothing when cancelled.
-    struct Chosen {
-        QString path;
-        int filterIndex = 0;
-    };
+    using Chosen = ChosenFile;
     using FileChooser = std::function<std::optional<Chosen>(
         QWidget* parent, const QString& title, const QString& filters, const QString& start, int startFilter)>;
 

@@ -2,7 +2,6 @@
 
 #include <QCheckBox>
 #include <QDialogButtonBox>
-#include <QFileDialog>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -29,13 +28,6 @@ QString Text(std::string_view polish, std::string_view english) { return TrMenu(
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 std::string ToStd(const QString& text) { return text.toStdString(); }
-
-// "A|*.a|B|*.b||" as the Qt chooser takes it: "A;;B".
-QString QtFilters(const std::vector<FileFilter>& filters) {
-    QStringList list;
-    for (const FileFilter& filter : filters) list << FromStd(filter.description);
-    return list.join(QStringLiteral(";;"));
-}
 
 struct ColumnText {
     Quantity quantity;
@@ -202,18 +194,7 @@ void CLogFileDlg::Browse(QLineEdit* edit, const QString& title, const QString& f
 
 std::optional<CLogFileDlg::Chosen> CLogFileDlg::StandardFileChooser(QWidget* parent, const QString& title,
                                                                     const QString& filters, const QString& start) {
-    const std::vector<FileFilter> parsed = ParseFileFilters(ToStd(filters));
-    const QString qtFilters = QtFilters(parsed);
-    QString selected = parsed.empty() ? QString() : FromStd(parsed.front().description);
-    // The recording asks itself whether to append to an existing file.
-    const QString path =
-        QFileDialog::getSaveFileName(parent, title, start, qtFilters, &selected, QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty()) return std::nullopt;
-    Chosen chosen{path, 0};
-    for (std::size_t i = 0; i < parsed.size(); ++i) {
-        if (FromStd(parsed[i].description) == selected) chosen.filterIndex = static_cast<int>(i);
-    }
-    return chosen;
+    return ChooseSaveFile(parent, title, filters, start, 0);
 }
 
 void CLogFileDlg::accept() {

@@ -10,6 +10,7 @@
 
 #include "display/Quantity.h"
 #include "record/RecordingSettings.h"
+#include "record/ui/SaveFileChooser.h"
 
 class QCheckBox;
 class QLabel;
@@ -28,10 +29,7 @@ public:
     // The save-file chooser: parent, title, filter string ("A|*.a|B|*.b||"),
     // the path it starts from; the chosen path and the index of the chosen
     // filter, or nothing when cancelled.
-    struct Chosen {
-        QString path;
-        int filterIndex = 0;
-    };
+    using Chosen = ChosenFile;
     using FileChooser = std::function<std::optional<Chosen>(QWidget* parent, const QString& title,
                                                             const QString& filters, const QString& start)>;
 
