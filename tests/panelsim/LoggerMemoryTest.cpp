@@ -3,6 +3,8 @@
 // decoded by the program's decoder.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "LogReader.h"
 #include "PanelHarness.h"
 #include "protocol/KoralRequest.h"
@@ -180,6 +182,37 @@ TEST(LoggerPages, RepeatedHeaderCountsOneIntervalOn) {
     ASSERT_EQ(records.size(), 2u);
     EXPECT_TRUE(records[1].header);
     EXPECT_EQ(records[1].seconds, 7200 + 30 * 60);
+}
+
+TEST(LoggerPages, ARepeatedHeaderOpeningAPageCarriesItsOwnTime) {
+    // The next page, a page after a wrap, the only page after a wrap.
+    for (const int pages : {3, 2, 1}) {
+        CLoggerMemory memory(pages);
+        const LoggerChannels t1{true, false, false, false, false, false};
+        ASSERT_TRUE(memory.StartSeries(t1, 600, 1, Sample(20, 0, 0), 1));
+        // Records a minute apart until a repeated header opens a page (the
+        // second page, or the first again after a wrap).
+        std::int64_t newest = 600;
+        for (;;) {
+            ASSERT_LT(newest, 600 + 60 * 10000) << pages << " pages";
+            newest += 60;
+            CLoggerMemory probe = memory;
+            ASSERT_TRUE(probe.AppendRepeatedHeader(Sample(21, 0, 0), 1));
+            const bool opensPage = probe.WritePage() != memory.WritePage() || probe.Wrapped() != memory.Wrapped();
+            if (opensPage && (pages == 3 || probe.Wrapped())) {
+                memory = probe;
+                break;
+            }
+            ASSERT_TRUE(memory.Append(Sample(20, 0, 0), 1));
+        }
+        const auto records = ReadAll(memory, 1);
+        ASSERT_FALSE(records.empty());
+        std::vector<std::int64_t> times;
+        for (const auto& r : records) times.push_back(r.seconds);
+        std::sort(times.begin(), times.end());
+        EXPECT_EQ(times.back(), newest) << pages << " pages";
+        for (std::size_t i = 1; i < times.size(); ++i) EXPECT_EQ(times[i] - times[i - 1], 60) << pages << " " << i;
+    }
 }
 
 TEST(LoggerPages, NothingRecordedIsRefused) {

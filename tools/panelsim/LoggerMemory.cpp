@@ -179,13 +179,13 @@ bool CLoggerMemory::Write(bool header, std::uint32_t headerSeconds, const Logger
     }
     MemoryPage& page = m_pages[static_cast<size_t>(m_writePage)];
     if (m_writeOffset == 0) {
-        // Every page starts with a header carrying its first record's own time.
+        // Every page starts with a header carrying its first record's own
+        // time, a repeated header too (it would otherwise carry the time of
+        // the page before).
         page[0] = kPageOpen;
         m_writeOffset = 1;
-        if (!header) {
-            header = true;
-            headerSeconds = recordSeconds;
-        }
+        header = true;
+        headerSeconds = recordSeconds;
     }
     size_t at = static_cast<size_t>(m_writeOffset);
     if (header) {
