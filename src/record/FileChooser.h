@@ -26,8 +26,8 @@ bool HasExtension(std::string_view path);
 // `path` with "." + `extension` appended when its file name has none.
 std::string WithDefaultExtension(const std::string& path, std::string_view extension);
 
-// The binary chooser's filter (it has no number in the string table).
-inline constexpr std::string_view kBinaryFileFilter = "Plik binarny (*.trd)|*.trd||";
-inline constexpr std::string_view kBinaryFileFilterEnglish = "Binary file (*.trd)|*.trd||";
+// The binary chooser's filter (it has no number in the string table; a
+// dialog text).
+inline constexpr const char* kBinaryFileFilter = "Plik binarny (*.trd)|*.trd||";
 
 }  // namespace koral

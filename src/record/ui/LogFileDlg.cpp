@@ -23,26 +23,19 @@ namespace {
 
 constexpr int kTextFileFilterString = 216;
 
-// The dialog's own texts, Polish with their English translation.
-QString Text(std::string_view polish, std::string_view english) { return TrMenu(polish, english); }
-
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 std::string ToStd(const QString& text) { return text.toStdString(); }
 
 struct ColumnText {
     Quantity quantity;
-    std::string_view polish;
-    std::string_view english;
+    const char* text;  // a dialog text
 };
 
 // The "Pomiar" group in its order on screen.
 constexpr ColumnText kColumnTexts[] = {
-    {Quantity::Temp1, "Temperatura 1", "Temperature 1"},
-    {Quantity::Temp2, "Temperatura 2", "Temperature 2"},
-    {Quantity::Humidity, "Wilgotność względna", "Relative humidity"},
-    {Quantity::DewPoint, "Punkt rosy", "Dew point"},
-    {Quantity::Vapour, "Zawartość pary wodnej", "Water-vapour content"},
-    {Quantity::Pressure, "Ciśnienie", "Pressure"},
+    {Quantity::Temp1, "Temperatura 1"},          {Quantity::Temp2, "Temperatura 2"},
+    {Quantity::Humidity, "Wilgotność względna"}, {Quantity::DewPoint, "Punkt rosy"},
+    {Quantity::Vapour, "Zawartość pary wodnej"}, {Quantity::Pressure, "Ciśnienie"},
 };
 
 QTime TimeOfInterval(int seconds) { return QTime(seconds / 3600 % 24, seconds / 60 % 60, seconds % 60); }
@@ -52,11 +45,11 @@ QTime TimeOfInterval(int seconds) { return QTime(seconds / 3600 % 24, seconds / 
 CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages, QWidget* parent, FileChooser chooser)
     : QDialog(parent), m_settings(settings), m_messages(messages), m_chooser(std::move(chooser)) {
     if (!m_chooser) m_chooser = &CLogFileDlg::StandardFileChooser;
-    setWindowTitle(Text("Rejestracja do pliku", "Recording to file"));
+    setWindowTitle(TrDialog("Rejestracja do pliku"));
     auto* layout = new QVBoxLayout(this);
 
     auto* intervalRow = new QHBoxLayout;
-    intervalRow->addWidget(new QLabel(Text("Interwał rejestracji", "Recording interval")));
+    intervalRow->addWidget(new QLabel(TrDialog("Interwał rejestracji")));
     m_interval = new QTimeEdit;
     m_interval->setObjectName(QStringLiteral("1045"));
     m_interval->setDisplayFormat(QStringLiteral("HH:mm:ss"));
@@ -68,11 +61,11 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
     layout->addLayout(intervalRow);
 
     // The text file.
-    m_logText = new QCheckBox(Text("Rejestruj wyniki pomiarów", "Record the measurements"));
+    m_logText = new QCheckBox(TrDialog("Rejestruj wyniki pomiarów"));
     m_logText->setChecked(settings.m_logText);
     layout->addWidget(m_logText);
     auto* textRow = new QHBoxLayout;
-    m_textPathLabel = new QLabel(Text("W pliku", "In the file"));
+    m_textPathLabel = new QLabel(TrDialog("W pliku"));
     m_textPath = new QLineEdit(FromStd(settings.m_textFileName));
     m_textBrowse = new QPushButton(QStringLiteral("..."));
     textRow->addWidget(m_textPathLabel);
@@ -81,38 +74,35 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
     layout->addLayout(textRow);
 
     auto* separatorRow = new QHBoxLayout;
-    m_separatorLabel = new QLabel(Text("Separator kolumn:", "Column separator:"));
+    m_separatorLabel = new QLabel(TrDialog("Separator kolumn:"));
     separatorRow->addWidget(m_separatorLabel);
-    const std::pair<std::string_view, std::string_view> separatorTexts[] = {
-        {"Tabulator", "Tab"}, {"Przecinek", "Comma"}, {"Średnik", "Semicolon"}};
+    constexpr const char* separatorTexts[] = {"Tabulator", "Przecinek", "Średnik"};
     const int separator = settings.m_separator >= kSeparatorTab && settings.m_separator <= kSeparatorSemicolon
                               ? settings.m_separator
                               : kSeparatorTab;
     for (std::size_t i = 0; i < m_separators.size(); ++i) {
-        m_separators[i] = new QRadioButton(Text(separatorTexts[i].first, separatorTexts[i].second));
+        m_separators[i] = new QRadioButton(TrDialog(separatorTexts[i]));
         m_separators[i]->setChecked(static_cast<int>(i) == separator);
         separatorRow->addWidget(m_separators[i]);
     }
     separatorRow->addStretch();
     layout->addLayout(separatorRow);
 
-    m_addComment = new QCheckBox(
-        Text("Dodaj komentarz przy rozpoczęciu rejestracji:", "Add a comment when the recording starts:"));
+    m_addComment = new QCheckBox(TrDialog("Dodaj komentarz przy rozpoczęciu rejestracji:"));
     m_addComment->setChecked(settings.m_addComment);
     m_comment = new QLineEdit(FromStd(settings.m_comment));
-    m_addSerial =
-        new QCheckBox(Text("Dodaj numer seryjny panelu do komentarza", "Add the panel's serial number to the comment"));
+    m_addSerial = new QCheckBox(TrDialog("Dodaj numer seryjny panelu do komentarza"));
     m_addSerial->setChecked(settings.m_addSerial);
     layout->addWidget(m_addComment);
     layout->addWidget(m_comment);
     layout->addWidget(m_addSerial);
 
-    auto* group = new QGroupBox(Text("Pomiar", "Measurement"));
+    auto* group = new QGroupBox(TrDialog("Pomiar"));
     m_columnGroup = group;
     auto* grid = new QGridLayout(group);
     int at = 0;
     for (const ColumnText& column : kColumnTexts) {
-        auto* check = new QCheckBox(Text(column.polish, column.english));
+        auto* check = new QCheckBox(TrDialog(column.text));
         check->setChecked(settings.Column(column.quantity));
         m_columns[static_cast<std::size_t>(IndexOf(column.quantity))] = check;
         grid->addWidget(check, at % 3, at / 3);
@@ -121,12 +111,11 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
     layout->addWidget(group);
 
     // The binary file.
-    m_logBinary = new QCheckBox(Text("Rejestruj do pliku binarnego (używanego przez program Trendo)",
-                                     "Record to the binary file (used by the Trendo program)"));
+    m_logBinary = new QCheckBox(TrDialog("Rejestruj do pliku binarnego (używanego przez program Trendo)"));
     m_logBinary->setChecked(settings.m_logBinary);
     layout->addWidget(m_logBinary);
     auto* binaryRow = new QHBoxLayout;
-    m_binaryPathLabel = new QLabel(Text("W pliku", "In the file"));
+    m_binaryPathLabel = new QLabel(TrDialog("W pliku"));
     m_binaryPath = new QLineEdit(FromStd(settings.m_binaryFileName));
     m_binaryBrowse = new QPushButton(QStringLiteral("..."));
     binaryRow->addWidget(m_binaryPathLabel);
@@ -172,13 +161,10 @@ void CLogFileDlg::OnIntervalEdited() {
     m_intervalSeconds = seconds;
 }
 
-void CLogFileDlg::OnBrowseText() {
-    Browse(m_textPath, Text("Wybierz plik raportu", "Choose the report file"), Tr(kTextFileFilterString));
-}
+void CLogFileDlg::OnBrowseText() { Browse(m_textPath, TrDialog("Wybierz plik raportu"), Tr(kTextFileFilterString)); }
 
 void CLogFileDlg::OnBrowseBinary() {
-    Browse(m_binaryPath, Text("Wybierz plik binarny", "Choose the binary file"),
-           Text(kBinaryFileFilter, kBinaryFileFilterEnglish));
+    Browse(m_binaryPath, TrDialog("Wybierz plik binarny"), TrDialog(kBinaryFileFilter));
 }
 
 void CLogFileDlg::Browse(QLineEdit* edit, const QString& title, const QString& filters) {
