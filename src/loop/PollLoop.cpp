@@ -104,9 +104,9 @@ void CPollLoop::RunOnce(int maxWaitMs) {
 }
 
 void CPollLoop::DrainWakeFd() {
+    // One read of an eventfd takes its whole count back to zero.
     std::uint64_t count = 0;
-    while (::read(m_wakeFd, &count, sizeof count) > 0) {
-    }
+    [[maybe_unused]] const ssize_t n = ::read(m_wakeFd, &count, sizeof count);
 }
 
 void CPollLoop::RunPostedTasks() {
