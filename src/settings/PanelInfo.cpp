@@ -53,14 +53,14 @@ std::string PanelInfoText(const CKoralDecoder& p, UiLanguage language) {
     if (p.m_noBarometer != 0 && p.m_pressureError == 0) {
         char pressure[32];
         std::snprintf(pressure, sizeof pressure, "%.0f", std::isfinite(p.m_pressure) ? p.m_pressure : 0.0);
-        info += "\n" + text(185) + " " + pressure + " hPa";
+        info += '\n' + text(185) + " " + pressure + " hPa";
     }
     const std::string sensor = BarometerSensorName(p.m_baroSensorType);
     if (p.m_baroPresent != 0 && p.m_firmwareVersion >= kExtendedPressureFirmware && !sensor.empty()) {
-        info += "\n" + text(219) + " " + sensor;
+        info += '\n' + text(219) + " " + sensor;
     }
-    if (p.m_firmwareVersion >= kModemFirmware && p.m_printerSupport != 0) info += "\n" + text(187);
-    if (p.m_firmwareVersion >= kModemFirmware && p.m_modemSupport != 0) info += "\n" + text(188);
+    if (p.m_firmwareVersion >= kModemFirmware && p.m_printerSupport != 0) info += '\n' + text(187);
+    if (p.m_firmwareVersion >= kModemFirmware && p.m_modemSupport != 0) info += '\n' + text(188);
     return info;
 }
 

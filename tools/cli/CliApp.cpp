@@ -34,7 +34,11 @@ constexpr int kSettleSeconds = kSettlePeriodMs / 1000;
 
 void Error(const std::string& message) { std::fprintf(stderr, "koral-cli: %s\n", message.c_str()); }
 
-std::string Two(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
+std::string Two(int n) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%02d", n);
+    return text;
+}
 
 std::string IsoDateTime(const SystemTime& t) {
     return std::to_string(t.wYear) + "-" + Two(t.wMonth) + "-" + Two(t.wDay) + " " + Two(t.wHour) + ":" +
@@ -279,9 +283,9 @@ void CCliApp::PrintInfo() {
     const CKoralDecoder& p = m_session->Panel();
     std::string text = PanelInfoText(p, m_language) + "\n";
     const std::string probe = ProbeInfoText(p, m_language);
-    if (!probe.empty()) text += "\n" + probe;
+    if (!probe.empty()) text += '\n' + probe;
     if (p.m_baroPresent != 0) {
-        text += "\n" + std::string(m_language == UiLanguage::Polish ? "Barometr" : "Barometer") + "\n";
+        text += '\n' + std::string(m_language == UiLanguage::Polish ? "Barometr" : "Barometer") + "\n";
         text += std::string(TextOf(180, m_language)) + " " + std::to_string(p.m_baroVersion) + "\n";
         text += std::string(TextOf(181, m_language)) + " " + Two(p.m_baroCalMonth) + "-" +
                 std::to_string(p.m_baroCalYear) + "\n";
