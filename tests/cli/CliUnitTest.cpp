@@ -168,6 +168,7 @@ public:
     }
     void Subscribe(const std::string& topic) override { subscribed.push_back(topic); }
     void Disconnect() override { ++disconnects; }
+    std::string LastProblem() const override { return problem; }
 
     std::vector<std::string> Topics() const {
         std::vector<std::string> topics;
@@ -176,6 +177,7 @@ public:
     }
 
     MqttConnectSettings settings;
+    std::string problem;  // what the failed attempts ran into
     int connects = 0;
     int disconnects = 0;
     std::vector<Published> published;
@@ -275,6 +277,12 @@ TEST_F(MqttBridgeTest, AFirstConnectionThatNeverComesOrIsRefusedIsReported) {
     LiveCycle();
     bridge->OnFirstConnectTimer();
     EXPECT_NE(reason.find("no connection"), std::string::npos);
+    EXPECT_EQ(reason.find('('), std::string::npos) << "nothing more is known";
+    // What the attempts ran into is said with it.
+    client->problem = "certificate verify failed";
+    bridge->OnFirstConnectTimer();
+    EXPECT_NE(reason.find("no connection to "), std::string::npos) << reason;
+    EXPECT_NE(reason.find("(certificate verify failed)"), std::string::npos) << reason;
 
     reason.clear();
     client->onConnect(5, "not authorised");

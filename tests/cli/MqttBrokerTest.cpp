@@ -1,8 +1,9 @@
 // koral-cli publishing to a real mosquitto broker started on 127.0.0.1 at a
 // free port: the retained values, the JSON state, the discovery configs (and
 // again when Home Assistant announces itself), the last will when koral-cli
-// is killed, the reconnection after the broker restarts, and the exit code
-// of a broker that cannot be reached.
+// is killed, the reconnection after the broker restarts, the exit code
+// of a broker that cannot be reached, a password, and TLS that checks the
+// broker's certificate.
 #include <gtest/gtest.h>
 
 #include <mosquitto.h>
@@ -305,6 +306,107 @@ TEST_F(CliMqtt, ThePasswordComesFromTheEnvironmentAndIsNeverShown) {
     right.Kill(SIGTERM);
     EXPECT_EQ(right.WaitExit(), 0);
     EXPECT_FALSE(Has(right.errors + right.output, "s3cret-word"));
+}
+
+// A certificate authority and broker certificates of the test's own, made
+// with the openssl program (elliptic-curve keys: quick to make).
+class CTestCertificates {
+public:
+    explicit CTestCertificates(const TempFolder& folder) : m_folder(folder) {}
+
+    // A self-signed authority: NAME.key and NAME.pem.
+    bool MakeAuthority(const std::string& name) {
+        return Run({"req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout",
+                    Key(name), "-out", Pem(name), "-days", "2", "-subj", "/CN=" + name, "-addext",
+                    "basicConstraints=critical,CA:TRUE", "-addext", "keyUsage=critical,keyCertSign,cRLSign"});
+    }
+    // A server certificate NAME.pem (key NAME.key) for `subjectAltName`
+    // ("IP:127.0.0.1"), signed by `authority`.
+    bool MakeServer(const std::string& name, const std::string& subjectAltName, const std::string& authority) {
+        const std::string request = m_folder.File(name + ".csr");
+        const std::string extensions = m_folder.File(name + ".ext");
+        WriteFile(extensions, "subjectAltName=" + subjectAltName + "\n");
+        return Run({"req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes", "-keyout", Key(name),
+                    "-out", request, "-subj", "/CN=koral test broker"}) &&
+               Run({"x509", "-req", "-in", request, "-CA", Pem(authority), "-CAkey", Key(authority), "-CAcreateserial",
+                    "-out", Pem(name), "-days", "2", "-extfile", extensions});
+    }
+    std::string Pem(const std::string& name) const { return m_folder.File(name + ".pem"); }
+    std::string Key(const std::string& name) const { return m_folder.File(name + ".key"); }
+
+private:
+    bool Run(std::vector<std::string> args) {
+        CChildProgram openssl;
+        if (!openssl.Launch(KORAL_OPENSSL, std::move(args))) return false;
+        const bool made = openssl.WaitExit() == 0;
+        EXPECT_TRUE(made) << openssl.errors;
+        return made;
+    }
+    const TempFolder& m_folder;
+};
+
+TEST_F(CliMqtt, OverTlsItTalksOnlyToABrokerItsAuthoritiesVouchFor) {
+    if (std::string(KORAL_OPENSSL).empty()) GTEST_SKIP() << "the openssl program is not installed";
+    CTestCertificates certificates(folder);
+    ASSERT_TRUE(certificates.MakeAuthority("trusted"));
+    ASSERT_TRUE(certificates.MakeAuthority("stranger"));
+    ASSERT_TRUE(certificates.MakeServer("broker", "IP:127.0.0.1", "trusted"));
+    ASSERT_TRUE(certificates.MakeServer("elsewhere", "DNS:broker.elsewhere.example", "trusted"));
+    // A broker started as root reads its files as the user "mosquitto".
+    for (const auto& entry : std::filesystem::directory_iterator(folder.Path())) {
+        std::filesystem::permissions(entry.path(), std::filesystem::perms::others_read,
+                                     std::filesystem::perm_options::add);
+    }
+    std::filesystem::permissions(folder.Path(),
+                                 std::filesystem::perms::others_read | std::filesystem::perms::others_exec,
+                                 std::filesystem::perm_options::add);
+
+    CSimRun sim;
+    ASSERT_TRUE(sim.Start(ports, 7, {"--instant"}));
+    struct Case {
+        const char* what;
+        const char* certificate;  // the broker's
+        const char* authority;    // the one koral-cli is given
+        bool connects;
+    };
+    for (const Case& c : {Case{"a broker the authority vouches for", "broker", "trusted", true},
+                          Case{"a certificate of an authority it was not given", "broker", "stranger", false},
+                          Case{"a certificate for another host", "elsewhere", "trusted", false}}) {
+        SCOPED_TRACE(c.what);
+        const int port = FreeTcpPort();
+        const std::string config = folder.File(std::string(c.certificate) + "-tls.conf");
+        WriteFile(config, "listener " + std::to_string(port) + " 127.0.0.1\nallow_anonymous true\n" + "certfile " +
+                              certificates.Pem(c.certificate) + "\nkeyfile " + certificates.Key(c.certificate) + "\n");
+        std::filesystem::permissions(config, std::filesystem::perms::others_read, std::filesystem::perm_options::add);
+        CChildProgram tls;
+        ASSERT_TRUE(tls.Launch(KORAL_MOSQUITTO, {"-c", config, "-v"}));
+        ASSERT_TRUE(
+            tls.ReadUntil([](const std::string& o, const std::string& e) { return Has(o + e, " running"); }, 20s))
+            << tls.output << tls.errors;
+
+        const std::vector<std::string> args = {"record",
+                                               "--port",
+                                               "COM7",
+                                               "--mqtt",
+                                               "mqtts://127.0.0.1:" + std::to_string(port),
+                                               "--mqtt-cafile",
+                                               certificates.Pem(c.authority)};
+        CChildProgram cli;
+        if (c.connects) {
+            ASSERT_TRUE(cli.Launch(kCliProgram, args));
+            EXPECT_TRUE(cli.ReadUntilErr("MQTT: connected", 60s)) << cli.errors;
+            cli.Kill(SIGTERM);
+            EXPECT_EQ(cli.WaitExit(), 0) << cli.errors;
+        } else {
+            std::vector<std::string> bounded = args;
+            bounded.insert(bounded.end(), {"--timeout", "5"});
+            EXPECT_EQ(RunCli(cli, bounded), 6) << cli.errors;
+            EXPECT_FALSE(Has(cli.errors, "MQTT: connected")) << cli.errors;
+            EXPECT_TRUE(Has(cli.errors, "certificate verify failed")) << "it says why: " << cli.errors;
+        }
+        tls.Kill(SIGTERM);
+        tls.WaitExit();
+    }
 }
 
 }  // namespace

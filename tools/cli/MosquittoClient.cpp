@@ -20,6 +20,10 @@ public:
 
     bool Connect(const MqttConnectSettings& s, std::string& error) override {
         Disconnect();
+        {
+            std::lock_guard<std::mutex> lock(m_problemLock);
+            m_problem.clear();
+        }
         m_mosq = mosquitto_new(s.clientId.c_str(), true, this);
         if (m_mosq == nullptr) return error = "cannot create the MQTT client", false;
         mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* self, int rc) {
@@ -29,6 +33,14 @@ public:
         mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* self, int) {
             auto* client = static_cast<CMosquittoClient*>(self);
             if (client->onDisconnect) client->onDisconnect();
+        });
+        // The library's own error lines say why a connection failed (for
+        // TLS, the certificate it did not accept); the last one is kept.
+        mosquitto_log_callback_set(m_mosq, [](mosquitto*, void* self, int level, const char* text) {
+            if (level != MOSQ_LOG_ERR || text == nullptr) return;
+            auto* client = static_cast<CMosquittoClient*>(self);
+            std::lock_guard<std::mutex> lock(client->m_problemLock);
+            client->m_problem = text;
         });
         mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* self, const mosquitto_message* m) {
             auto* client = static_cast<CMosquittoClient*>(self);
@@ -84,9 +96,16 @@ public:
         m_mosq = nullptr;
     }
 
+    std::string LastProblem() const override {
+        std::lock_guard<std::mutex> lock(m_problemLock);
+        return m_problem;
+    }
+
 private:
     mosquitto* m_mosq = nullptr;
     std::thread m_starter;
+    mutable std::mutex m_problemLock;  // the network thread writes, the loop reads
+    std::string m_problem;
 };
 
 }  // namespace

@@ -89,7 +89,10 @@ void CMqttBridge::Begin(int serial) {
 void CMqttBridge::OnFirstConnectTimer() {
     m_loop.Stop(kMqttFirstConnectTimerId);
     if (!m_everConnected && onUnreachable) {
-        onUnreachable("no connection to " + m_settings.connect.host + ":" + std::to_string(m_settings.connect.port));
+        std::string message =
+            "no connection to " + m_settings.connect.host + ":" + std::to_string(m_settings.connect.port);
+        if (const std::string problem = m_client->LastProblem(); !problem.empty()) message += " (" + problem + ")";
+        onUnreachable(message);
     }
 }
 

@@ -35,6 +35,9 @@ public:
     virtual void Subscribe(const std::string& topic) = 0;
     // Sends what is queued, then leaves cleanly (the will is not sent).
     virtual void Disconnect() = 0;
+    // What the last failed attempt to connect ran into (a broker certificate
+    // that was not accepted), empty when nothing is known.
+    virtual std::string LastProblem() const { return {}; }
 
     // rc 0: connected; else the broker's refusal with its reason.
     std::function<void(int rc, const std::string& reason)> onConnect;
