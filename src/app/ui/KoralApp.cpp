@@ -93,9 +93,9 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
     const std::string dir = ProgramDir(options);
     // An installed program's folder is not the user's to write: the settings
     // then live in the user's configuration folder.
-    const std::string settingsDir = SettingsFolderFor(dir);
+    const std::string settingsFile = SettingsFolderFor(dir) + "/" + kConfigFileName;
     CIniEx ini;
-    const bool configOpened = ini.Open(settingsDir + "/" + kConfigFileName, false, true, true);
+    const bool configOpened = ini.Open(settingsFile, false, true, true);
     m_language = configOpened ? LoadLanguage(ini) : std::string();
 
     LanguageDialog firstView = options.firstLanguageDialog;
@@ -127,7 +127,7 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
     settings.m_windowRect = UsableWindowRect(settings.m_windowRect, ScreenAreas());
 
     KoralDlgServices services = std::move(options.services);
-    if (services.settingsFile.empty()) services.settingsFile = settingsDir + "/" + kConfigFileName;
+    if (services.settingsFile.empty()) services.settingsFile = settingsFile;
     if (!services.runPortDialog) services.runPortDialog = CComDlg::Run;
     if (!services.runLanguageDialog) services.runLanguageDialog = SFirstView::Run;
     if (!services.decimalPoint) {
@@ -161,8 +161,7 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
         std::cerr << "koral: the settings could not be saved to " << ini.Path() << ": " << std::strerror(error) << "\n";
         exitCode = 1;
     } else if (!configOpened) {
-        std::cerr << "koral: the settings could not be saved: " << settingsDir << "/" << kConfigFileName
-                  << " cannot be opened\n";
+        std::cerr << "koral: the settings could not be saved: " << settingsFile << " cannot be opened\n";
     }
     QCoreApplication::removeTranslator(&qtTranslator);
     QCoreApplication::removeTranslator(&translator);
