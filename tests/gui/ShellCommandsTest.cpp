@@ -468,7 +468,7 @@ TEST_F(ChartProgram, ItStartsFromTheProgramsFolderFirst) {
     window->OnCommand(ID_START_TRENDO);
     EXPECT_TRUE(rig.messages.shown.empty());
     ASSERT_TRUE(AllChildrenReaped());
-    EXPECT_EQ(ReadFile(started), programFolder.File("trendo") + " 0\n");
+    EXPECT_EQ(ReadFile(started), programFolder.File("trendo") + " 1\n") << "the language only";
 
     // Not beside the program: from PATH.
     std::filesystem::remove(programFolder.File("trendo"));
@@ -499,17 +499,20 @@ TEST_F(ChartProgram, WhileRecordingItOpensAndFollowsTheFilesBeingRecorded) {
         window->Recorder().ReopenRecordingFiles();
         window->OnCommand(ID_START_TRENDO);
         ASSERT_TRUE(AllChildrenReaped());
-        std::string expected = "--follow\n--\n";
+        std::string expected = "--pl\n--follow\n--\n";
         for (const std::string& file : c.files) expected += file + "\n";
         EXPECT_EQ(ReadFile(started), expected);
         window->Recorder().Stop();
     }
     EXPECT_TRUE(rig.messages.shown.empty());
 
-    // Nothing recorded: it asks for files itself.
-    window->OnCommand(ID_START_TRENDO);
-    ASSERT_TRUE(AllChildrenReaped());
-    EXPECT_EQ(ReadFile(started), "");
+    // Nothing recorded: it asks for files itself, in the program's language.
+    for (const UiLanguage language : {UiLanguage::English, UiLanguage::Polish}) {
+        SetUiLanguage(language);
+        window->OnCommand(ID_START_TRENDO);
+        ASSERT_TRUE(AllChildrenReaped());
+        EXPECT_EQ(ReadFile(started), language == UiLanguage::English ? "--en\n" : "--pl\n");
+    }
 }
 
 // ---- help ----

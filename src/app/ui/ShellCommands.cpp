@@ -94,7 +94,9 @@ void CShellCommands::OnAdditionalSettings() {
 
 void CShellCommands::OnStartTrendo() {
     const std::optional<std::string> program = FindProgram(kChartProgram, m_programFolder, CurrentPathVariable());
-    std::vector<std::string> arguments{std::string(kChartProgram)};
+    // The chart program speaks the program's language, whatever the locale.
+    std::vector<std::string> arguments{std::string(kChartProgram),
+                                       CurrentUiLanguage() == UiLanguage::English ? "--en" : "--pl"};
     const std::vector<std::string> recording =
         m_context.recordingFiles ? m_context.recordingFiles() : std::vector<std::string>{};
     if (!recording.empty()) {
