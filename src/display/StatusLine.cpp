@@ -44,29 +44,35 @@ std::string ComposeStatusLine(const StatusInputs& in) {
     const CKoralDecoder& p = *in.panel;
     auto text = [&in](int id) { return TextOf(id, in.language); };
     std::string s;
+    // The texts end in ". " but the calibration reminder ends in "." alone:
+    // a part after it still stands apart.
+    const auto add = [&s](std::string_view part) {
+        if (!s.empty() && s.back() != ' ') s += ' ';
+        s += part;
+    };
 
     if (in.settleRunning) {
-        s += text(IDS_STATUS_SETTLING);
+        add(text(IDS_STATUS_SETTLING));
     } else if (!in.linkUp) {
-        s += text(IDS_STATUS_NO_LINK);
+        add(text(IDS_STATUS_NO_LINK));
     } else if (p.m_measureError) {
-        s += text(IDS_STATUS_MEASURE_ERROR);
+        add(text(IDS_STATUS_MEASURE_ERROR));
     } else {
         const ProbeAvailability a = AvailabilityOf(p);
-        s += text(a.temp1 || a.barometer || a.humidity ? IDS_STATUS_MEASURE_OK : IDS_STATUS_NO_MEASUREMENTS);
-        if (CalibrationDue(p, in.year, in.month)) s += text(IDS_CALIBRATION_DUE);
+        add(text(a.temp1 || a.barometer || a.humidity ? IDS_STATUS_MEASURE_OK : IDS_STATUS_NO_MEASUREMENTS));
+        if (CalibrationDue(p, in.year, in.month)) add(text(IDS_CALIBRATION_DUE));
     }
 
     if (in.linkUp) {
-        if (!p.m_asterAbsent && p.m_asterCalError) s += text(IDS_STATUS_ASTER_CAL_ERROR);
-        if (!p.m_boreaAbsent && p.m_boreaCalError) s += text(IDS_STATUS_BOREA_CAL_ERROR);
-        if (p.m_asterAbsent && p.m_boreaAbsent) s += text(IDS_STATUS_NO_PROBE);
-        if (RowShows(in, Quantity::DewPoint) && p.m_dpError) s += text(IDS_STATUS_DP_ERROR);
-        if (RowShows(in, Quantity::Vapour) && p.m_wbError) s += text(IDS_STATUS_WB_ERROR);
-        if (RowShows(in, Quantity::Temp1) && p.m_temp1Error) s += text(IDS_STATUS_TEMP1_ERROR);
-        if (RowShows(in, Quantity::Temp2) && p.m_temp2Error) s += text(IDS_STATUS_TEMP2_ERROR);
-        if (RowShows(in, Quantity::Pressure) && p.m_pressureError) s += text(IDS_STATUS_PRESSURE_ERROR);
-        if (RowShows(in, Quantity::Humidity) && p.m_rhError) s += text(IDS_STATUS_RH_ERROR);
+        if (!p.m_asterAbsent && p.m_asterCalError) add(text(IDS_STATUS_ASTER_CAL_ERROR));
+        if (!p.m_boreaAbsent && p.m_boreaCalError) add(text(IDS_STATUS_BOREA_CAL_ERROR));
+        if (p.m_asterAbsent && p.m_boreaAbsent) add(text(IDS_STATUS_NO_PROBE));
+        if (RowShows(in, Quantity::DewPoint) && p.m_dpError) add(text(IDS_STATUS_DP_ERROR));
+        if (RowShows(in, Quantity::Vapour) && p.m_wbError) add(text(IDS_STATUS_WB_ERROR));
+        if (RowShows(in, Quantity::Temp1) && p.m_temp1Error) add(text(IDS_STATUS_TEMP1_ERROR));
+        if (RowShows(in, Quantity::Temp2) && p.m_temp2Error) add(text(IDS_STATUS_TEMP2_ERROR));
+        if (RowShows(in, Quantity::Pressure) && p.m_pressureError) add(text(IDS_STATUS_PRESSURE_ERROR));
+        if (RowShows(in, Quantity::Humidity) && p.m_rhError) add(text(IDS_STATUS_RH_ERROR));
     }
 
     if (in.recordingInterval) {
@@ -74,7 +80,7 @@ std::string ComposeStatusLine(const StatusInputs& in) {
         const std::string_view label = text(IDS_RECORDING_EVERY);
         char part[64];
         std::snprintf(part, sizeof part, " %02d:%02d:%02d. ", interval / 3600, interval / 60 % 60, interval % 60);
-        s += label;
+        add(label);
         s += part;
     }
     return s;

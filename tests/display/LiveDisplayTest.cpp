@@ -341,12 +341,12 @@ TEST_F(LiveDisplayTest, StatusShowsTheRecordingIntervalAndTheReminder) {
     display.UpdateDisplay(true);
     SettleAndCycle();
     EXPECT_EQ(host.statusTexts.back(),
-              "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy)."
+              "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy). "
               "Rejestracja do pliku co 00:01:30. ");
     display.SetLanguage(UiLanguage::English);
     display.UpdateStatus();
     EXPECT_EQ(host.statusTexts.back(),
-              "Measurement OK. Probe calibration is recommended (more than 12 months have passed)."
+              "Measurement OK. Probe calibration is recommended (more than 12 months have passed). "
               "Recording to file every 00:01:30. ");
 }
 

@@ -110,6 +110,17 @@ TEST_F(StatusLineTest, CalibrationReminderFromTheThirteenthMonth) {
                   c.due ? "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy)." : "Pomiar OK. ")
             << c.year << "-" << c.month;
     }
+    // What follows the reminder (it ends without a space) stands apart.
+    panel.m_asterCalError = 1;
+    in.recordingInterval = 60;
+    EXPECT_EQ(ComposeStatusLine(in),
+              "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy). "
+              "Błąd kalibracji sondy Aster. Rejestracja do pliku co 00:01:00. ");
+    panel.m_asterCalError = 0;
+    EXPECT_EQ(ComposeStatusLine(in),
+              "Pomiar OK. Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy). "
+              "Rejestracja do pliku co 00:01:00. ");
+    in.recordingInterval.reset();
     // No reminder when the state is not "OK".
     panel.m_measureError = 1;
     EXPECT_EQ(ComposeStatusLine(in), "Błąd w trakcie odczytu pomiarów. ");
