@@ -349,6 +349,9 @@ void CKoralDlg::SetStatusField(const std::string& text) {
     if (m_recordingWriteError != 0) shown += Tr(m_recordingWriteError);
     m_statusField->setText(shown);
     m_statusField->setCursorPosition(0);
+    // A long status (a reminder and the recording) is wider than a small
+    // window: resting the pointer on the field shows all of it.
+    m_statusField->setToolTip(shown);
     RowWidget(Quantity::Temp1)->setFocus();
 }
 
