@@ -23,6 +23,17 @@ int WeekdayOf(int year, int month, int day) {
 
 }  // namespace
 
+std::string WidestLocalDateTime() {
+    SystemTime widest;
+    widest.wYear = 2028;
+    widest.wMonth = 12;
+    widest.wDay = 28;
+    widest.wHour = 20;
+    widest.wMinute = 58;
+    widest.wSecond = 58;
+    return FormatLocalDateTime(widest);
+}
+
 std::string FormatLocalDateTime(const SystemTime& t) {
     const int year = t.wYear, month = t.wMonth, day = t.wDay;
     if (month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || t.wHour > 23 || t.wMinute > 59 ||

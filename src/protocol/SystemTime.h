@@ -24,6 +24,11 @@ struct SystemTime {
 // a date or time that does not exist on the panel's calendar.
 std::string FormatLocalDateTime(const SystemTime& time);
 
+// The widest text FormatLocalDateTime gives in the present locale's form:
+// two-digit days, months and hours and a four-digit year, for sizing the
+// fields and columns that show it.
+std::string WidestLocalDateTime();
+
 // The computer's current local time.
 SystemTime LocalSystemTime();
 

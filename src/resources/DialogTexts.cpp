@@ -91,16 +91,7 @@ constexpr DialogText kDialogTexts[] = {
      "ul. Przykładowa 1\n"
      "00-001 Warszawa, Poland"},
     {"Metrona - promocja Velmo", "Metrona - Velmo promotion"},
-    {"<h2>Velmo &ndash; wszystkie pomiary w jednym miejscu</h2>"
-     "<p>Velmo zbiera wyniki z wielu paneli Koral i innych przyrządów firmy Metrona, "
-     "przez sieć lokalną, modem GSM lub port szeregowy, i przechowuje je w jednej bazie.</p>"
-     "<ul>"
-     "<li>podgląd bieżących wartości wszystkich punktów pomiarowych na planie obiektu,</li>"
-     "<li>alarmy przekroczeń wysyłane e-mailem i SMS-em,</li>"
-     "<li>raporty dobowe i miesięczne, wykresy i eksport do arkusza kalkulacyjnego,</li>"
-     "<li>zapis zgodny z wymaganiami walidacji pomieszczeń czystych, magazynów i laboratoriów.</li>"
-     "</ul>"
-     "<p>Wersję demonstracyjną i cennik znajdą Państwo na stronie programu.</p>",
+    {kPromotionText,
      "<h2>Velmo &ndash; every measurement in one place</h2>"
      "<p>Velmo collects the readings of many Koral panels and other Metrona instruments "
      "over the local network, a GSM modem or a serial port, and keeps them in one database.</p>"

@@ -7,25 +7,10 @@
 
 #include "app/ProgramInfo.h"
 #include "app/ui/HyperLink.h"
+#include "resources/DialogTexts.h"
 #include "resources/ui/UiText.h"
 
 namespace koral {
-namespace {
-
-// The promotion text, rich text in the interface language.
-const char* const kPromotionText =
-    "<h2>Velmo &ndash; wszystkie pomiary w jednym miejscu</h2>"
-    "<p>Velmo zbiera wyniki z wielu paneli Koral i innych przyrządów firmy Metrona, "
-    "przez sieć lokalną, modem GSM lub port szeregowy, i przechowuje je w jednej bazie.</p>"
-    "<ul>"
-    "<li>podgląd bieżących wartości wszystkich punktów pomiarowych na planie obiektu,</li>"
-    "<li>alarmy przekroczeń wysyłane e-mailem i SMS-em,</li>"
-    "<li>raporty dobowe i miesięczne, wykresy i eksport do arkusza kalkulacyjnego,</li>"
-    "<li>zapis zgodny z wymaganiami walidacji pomieszczeń czystych, magazynów i laboratoriów.</li>"
-    "</ul>"
-    "<p>Wersję demonstracyjną i cennik znajdą Państwo na stronie programu.</p>";
-
-}  // namespace
 
 CDialogAdv::CDialogAdv(IMessageService* messages, QWidget* parent) : QDialog(parent) {
     setWindowTitle(TrDialog("Metrona - promocja Velmo"));

@@ -378,16 +378,7 @@ void CKoralDlg::OnSizeEvent(SizeEventType type, Size client) {
 }
 
 int CKoralDlg::ClockFieldWidth() const {
-    // The widest date and time of the locale's form: two-digit days, months
-    // and hours, a four-digit year.
-    SystemTime widest;
-    widest.wYear = 2028;
-    widest.wMonth = 12;
-    widest.wDay = 28;
-    widest.wHour = 20;
-    widest.wMinute = 58;
-    widest.wSecond = 58;
-    const QString text = QString::fromStdString(FormatLocalDateTime(widest));
+    const QString text = QString::fromStdString(WidestLocalDateTime());
     const QMargins margins = m_clockField->textMargins() + m_clockField->contentsMargins();
     // The line edit's frame and its inner padding on both sides.
     constexpr int kFrameAndPadding = 2 * (2 + 2);

@@ -35,16 +35,7 @@ QString FromStd(const std::string& text) { return QString::fromStdString(text); 
 QStringList WidestCellTexts(MemoryColumn column, const QString& errorText, std::size_t rows) {
     switch (column) {
         case MemoryColumn::Number: return {QString::number(static_cast<qulonglong>(std::max<std::size_t>(rows, 1)))};
-        case MemoryColumn::Time: {
-            SystemTime widest;
-            widest.wYear = 2028;
-            widest.wMonth = 12;
-            widest.wDay = 28;
-            widest.wHour = 20;
-            widest.wMinute = 58;
-            widest.wSecond = 58;
-            return {FromStd(FormatLocalDateTime(widest))};
-        }
+        case MemoryColumn::Time: return {FromStd(WidestLocalDateTime())};
         case MemoryColumn::Temp1:
         case MemoryColumn::Temp2: return {QStringLiteral("-199.99"), QStringLiteral("-1310.72"), errorText};
         case MemoryColumn::Humidity: return {QStringLiteral("102.3"), errorText};
