@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 
 #include "CliRun.h"
 #include "common/TempFolder.h"
@@ -71,8 +72,11 @@ class CSubscriber {
 public:
     struct Message {
         std::string payload;
-        bool retained = false;
+        bool retained = false;  // of this, the latest copy
         int count = 0;
+        // The broker hands a new subscriber the retained copy first and then
+        // the live ones, which may follow before the test looks.
+        std::optional<std::string> retainedPayload;
     };
 
     explicit CSubscriber(int port) {
@@ -84,6 +88,7 @@ public:
             Message& kept = s->m_messages[m->topic];
             kept.payload.assign(static_cast<const char*>(m->payload), static_cast<std::size_t>(m->payloadlen));
             kept.retained = m->retain;
+            if (m->retain) kept.retainedPayload = kept.payload;
             ++kept.count;
             s->m_changed.notify_all();
         });
@@ -117,6 +122,13 @@ public:
     std::optional<Message> WaitFor(const std::string& topic, std::chrono::seconds limit = 60s) {
         return WaitFor(
             topic, [](const Message&) { return true; }, limit);
+    }
+    // Waits (bounded) for the retained copy of `topic`; its payload.
+    std::optional<std::string> WaitForRetained(const std::string& topic, std::chrono::seconds limit = 60s) {
+        const auto message = WaitFor(
+            topic, [](const Message& m) { return m.retainedPayload.has_value(); }, limit);
+        if (!message) return std::nullopt;
+        return message->retainedPayload;
     }
     std::map<std::string, Message> Messages() {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -179,14 +191,8 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
 
     // A subscriber that comes later gets the retained status, values and configs.
     CSubscriber late(broker->Port());
-    const auto status = late.WaitFor("koral/4321/status");
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(status->retained);
-    EXPECT_EQ(status->payload, "online");
-    const auto retained = late.WaitFor("koral/4321/pressure");
-    ASSERT_TRUE(retained);
-    EXPECT_TRUE(retained->retained);
-    EXPECT_EQ(retained->payload, "1002.4");
+    EXPECT_EQ(late.WaitForRetained("koral/4321/status"), "online");
+    EXPECT_EQ(late.WaitForRetained("koral/4321/pressure"), "1002.4");
 
     struct Entity {
         std::string key, deviceClass, unit;
@@ -196,10 +202,9 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
                                                {"pressure", "atmospheric_pressure", "hPa"},
                                                {"dew_point", "temperature", "°C"},
                                                {"vapour", "", "ppm"}}) {
-        const auto config = late.WaitFor("homeassistant/sensor/koral_4321_" + e.key + "/config");
+        const auto config = late.WaitForRetained("homeassistant/sensor/koral_4321_" + e.key + "/config");
         ASSERT_TRUE(config) << e.key;
-        const std::string& c = config->payload;
-        EXPECT_TRUE(config->retained);
+        const std::string& c = *config;
         EXPECT_TRUE(Has(c, "\"unique_id\":\"koral_4321_" + e.key + "\"")) << c;
         EXPECT_TRUE(Has(c, "\"state_topic\":\"koral/4321/state\"")) << c;
         EXPECT_TRUE(Has(c, "\"value_template\":\"{{ value_json." + e.key + " }}\"")) << c;
@@ -225,10 +230,8 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
     cli.WaitExit();
     ASSERT_TRUE(subscriber.WaitFor("koral/4321/status", [](const auto& m) { return m.payload == "offline"; }));
     CSubscriber afterwards(broker->Port());
-    const auto will = afterwards.WaitFor("koral/4321/status");
-    ASSERT_TRUE(will);
-    EXPECT_TRUE(will->retained) << "the will is kept for those who come later";
-    EXPECT_EQ(will->payload, "offline");
+    EXPECT_EQ(afterwards.WaitForRetained("koral/4321/status"), "offline")
+        << "the will is kept for those who come later";
 }
 
 TEST_F(CliMqtt, ReconnectsAfterTheBrokerRestartsAndSaysOfflineOnStop) {
