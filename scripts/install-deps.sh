@@ -9,7 +9,7 @@ packages=(
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-charts-dev
   dbus xdg-utils
   dpkg-dev file lintian
-  pkg-config libmosquitto-dev mosquitto openssl
+  pkg-config libmosquitto-dev mosquitto openssl libcli11-dev
   locales xvfb xauth imagemagick
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )

@@ -74,8 +74,14 @@ struct WindowUnderTest {
     // A download up to its last page, as the engine hands it over.
     void ReceiveAllPages() {
         window->Begin(218, 4321, true, true);
-        window->BeginPages(koral::sim::kMaxPages);
-        for (int page = 0; page < koral::sim::kMaxPages - 1; ++page) window->StorePage(page, FullMemory().Page(page));
+        download.BeginPages(koral::sim::kMaxPages);
+        for (int page = 0; page < koral::sim::kMaxPages - 1; ++page) download.StorePage(page, FullMemory().Page(page));
+    }
+    // The last page's reply: the download decodes, and the window lists the
+    // records once the engine's handling has returned.
+    void Finish() {
+        download.FinishDownload(kSensorType);
+        QCoreApplication::sendPostedEvents(window.get(), QEvent::MetaCall);
     }
 };
 
@@ -85,7 +91,7 @@ void BM_WindowFinishDownload(benchmark::State& state) {
         state.PauseTiming();
         w.ReceiveAllPages();
         state.ResumeTiming();
-        w.window->FinishDownload(kSensorType);
+        w.Finish();
         benchmark::DoNotOptimize(w.window->Model()->rowCount());
     }
     state.counters["rows"] = w.window->Model()->rowCount();
@@ -99,7 +105,7 @@ void BM_WindowFinishAndPaintList(benchmark::State& state) {
         state.PauseTiming();
         w.ReceiveAllPages();
         state.ResumeTiming();
-        w.window->FinishDownload(kSensorType);
+        w.Finish();
         const QPixmap shown = w.window->List()->grab();
         benchmark::DoNotOptimize(shown.width());
     }

@@ -1,5 +1,5 @@
-// The request engine against the virtual panel on a pseudo-terminal, through
-// the program's own serial port, in real time: the panel paces its replies at
+// The panel session against the virtual panel on a pseudo-terminal, through
+// the program's own serial port and the poll loop of koral-cli, in real time: the panel paces its replies at
 // 9600 baud and the port sends each request after 100 ms of line silence.
 //
 // Prints the polling cycles per minute and the time of a full memory
@@ -10,25 +10,25 @@
 //   bench_sequencer [--poll-seconds S] [--pages N] [--no-memory]
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <deque>
-#include <map>
-#include <mutex>
+#include <functional>
+#include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "PtyPanelServer.h"
 #include "VirtualPanel.h"
-#include "link/PortByteSink.h"
 #include "link/SerialPort.h"
-#include "protocol/KoralDecoder.h"
+#include "loop/PollLoop.h"
+#include "memory/MemoryDownload.h"
 #include "protocol/KoralHex.h"
 #include "protocol/KoralRequest.h"
-#include "sequencer/RequestEngine.h"
+#include "session/PanelSession.h"
 
 namespace {
 
@@ -63,135 +63,64 @@ void PrintPtyNote(const Counters& from, const Counters& to, double measuredSecon
         (measuredSeconds - limit) * 1000.0 / static_cast<double>(to.requests - from.requests));
 }
 
-// The window side: receives the port's bytes on the reader thread, runs the
-// engine and its timers on this thread, as the main window does.
-class BenchWindow : public koral::IPortByteSink, public koral::ISequencerHost {
+// The program's serial port, counting what crosses the line: the bytes the
+// reader takes (on its thread) and the frames the session hands over.
+class CountingPort : public koral::CSerialPort {
 public:
-    void Attach(koral::CRequestEngine* engine, koral::CCommPort* port) {
-        m_engine = engine;
-        m_port = port;
+    void Write(const std::uint8_t* bytes, int length) override {
+        if (length >= 4) {
+            const int unit =
+                koral::HexValue(static_cast<char>(bytes[0])) * 16 + koral::HexValue(static_cast<char>(bytes[1]));
+            const int reg =
+                koral::HexValue(static_cast<char>(bytes[2])) * 16 + koral::HexValue(static_cast<char>(bytes[3]));
+            if (onRequest) onRequest(koral::RequestFromAddress(unit, reg));
+        }
+        bytesOut += static_cast<std::uint64_t>(std::max(length, 0));
+        ++requests;
+        CSerialPort::Write(bytes, length);
     }
 
-    // Reader thread.
-    void PostByte(std::uint8_t b) override {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_incoming.push_back(b);
-        }
-        m_wake.notify_one();
-    }
+    std::function<void(int request)> onRequest;
+    std::atomic<std::uint64_t> bytesIn{0};
+    std::uint64_t bytesOut = 0;
+    std::uint64_t requests = 0;
 
-    // Engine.
-    bool PortExists() const override { return m_port != nullptr; }
-    void WriteFrame(std::string_view frame) override {
-        const int unit = koral::HexValue(frame[0]) * 16 + koral::HexValue(frame[1]);
-        const int reg = koral::HexValue(frame[2]) * 16 + koral::HexValue(frame[3]);
-        if (downloadArmed && koral::RequestFromAddress(unit, reg) == koral::REQ_DEFPRESSURE_READ) {
-            downloadArmed = false;
-            downloadStart = Snapshot();
-        }
-        m_port->Write(frame);
-        m_now.bytesOut += frame.size();
-        ++m_now.requests;
+protected:
+    int ReadLine(std::uint8_t* buffer, int& count, int timeoutMs) override {
+        const int error = CSerialPort::ReadLine(buffer, count, timeoutMs);
+        bytesIn += static_cast<std::uint64_t>(std::max(count, 0));
+        return error;
     }
-    void StartTimer(int id, int periodMs) override {
-        m_timers[id] = Timer{Clock::now() + std::chrono::milliseconds(periodMs), periodMs};
-    }
-    void StopTimer(int id) override { m_timers.erase(id); }
-    void UpdateDisplay(bool dataValid) override {
+};
+
+// What the benchmark watches of the session: the returns to the first
+// request of the cycle with valid data, and the link-lost updates.
+class BenchView : public koral::ISessionView {
+public:
+    void DisplayUpdated(bool dataValid) override {
         if (dataValid) {
-            cycleEnds.push_back(Snapshot());
+            cycleEnds.push_back(snapshot());
         } else {
             ++notValidUpdates;
         }
     }
-    void LoadFromPanel(koral::SettingsExchange) override {}
-    bool MemoryWindowExists() const override { return memoryWindow; }
-    bool MemoryCancelRequested() const override { return false; }
-    void SetFallbackPressure(double) override {}
-    void BeginPages(int pages) override { pagesReported = pages; }
-    void StoreEmptyPage(int) override { ++emptyPages; }
-    void StorePage(int, const std::array<std::uint8_t, 256>&) override { ++storedPages; }
-    void FinishDownload(int) override { downloadEnd = Snapshot(); }
-    void CancelDone() override {}
-    void CloseWaitWindow() override {}
     void ShowMessage(int stringId, koral::MessageIcon) override { std::printf("  message %d\n", stringId); }
 
-    Counters Snapshot() const {
-        Counters c = m_now;
-        c.time = Clock::now();
-        return c;
-    }
-
-    // Handles bytes and timers until `done` holds or `deadline` passes.
-    template <typename Done>
-    bool RunUntil(Done done, Clock::time_point deadline) {
-        while (!done()) {
-            const Clock::time_point now = Clock::now();
-            if (now >= deadline) return false;
-            FireDueTimers(now);
-            std::deque<std::uint8_t> bytes;
-            {
-                std::unique_lock<std::mutex> lock(m_lock);
-                m_wake.wait_until(lock, std::min(NextTimerDue(), deadline), [&] { return !m_incoming.empty(); });
-                bytes.swap(m_incoming);
-            }
-            for (std::uint8_t b : bytes) {
-                ++m_now.bytesIn;
-                m_engine->OnByte(b);
-                if (done()) break;
-            }
-        }
-        return true;
-    }
-
+    std::function<Counters()> snapshot;
     std::vector<Counters> cycleEnds;
     int notValidUpdates = 0;
-    bool memoryWindow = false;
-    bool downloadArmed = false;
-    Counters downloadStart;
-    Counters downloadEnd;
-    int pagesReported = 0;
-    int storedPages = 0;
-    int emptyPages = 0;
-
-private:
-    struct Timer {
-        Clock::time_point due;
-        int periodMs;
-    };
-
-    Clock::time_point NextTimerDue() const {
-        Clock::time_point due = Clock::now() + std::chrono::milliseconds(50);
-        for (const auto& [id, timer] : m_timers) due = std::min(due, timer.due);
-        return due;
-    }
-
-    void FireDueTimers(Clock::time_point now) {
-        for (;;) {
-            int id = 0;
-            Clock::time_point earliest = now + std::chrono::hours(1);
-            for (const auto& [timerId, timer] : m_timers) {
-                if (timer.due <= now && timer.due < earliest) {
-                    earliest = timer.due;
-                    id = timerId;
-                }
-            }
-            if (id == 0) return;
-            Timer& timer = m_timers[id];
-            timer.due += std::chrono::milliseconds(timer.periodMs);
-            m_engine->OnTimer(id);
-        }
-    }
-
-    koral::CRequestEngine* m_engine = nullptr;
-    koral::CCommPort* m_port = nullptr;
-    std::map<int, Timer> m_timers;
-    std::mutex m_lock;
-    std::condition_variable m_wake;
-    std::deque<std::uint8_t> m_incoming;
-    Counters m_now;
 };
+
+// Runs the loop until `done` holds or `deadline` passes.
+template <typename Done>
+bool RunUntil(koral::CPollLoop& loop, Done done, Clock::time_point deadline) {
+    while (!done()) {
+        const Clock::time_point now = Clock::now();
+        if (now >= deadline) return false;
+        loop.RunOnce(50);
+    }
+    return true;
+}
 
 // Records until every page of the memory holds data.
 void FillMemory(koral::sim::CLoggerMemory& memory, int pages) {
@@ -246,33 +175,51 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    BenchWindow window;
-    koral::CKoralDecoder panelState;
-    koral::CSerialPort port;
-    port.Configure(&window, kComNumber, "");
-    if (!port.Open() || !port.Start()) {
+    koral::CPollLoop loop;
+    BenchView view;
+    CountingPort* port = nullptr;
+    koral::PanelSessionServices services;
+    services.timers = &loop;
+    services.post = [&loop](std::function<void()> task) { loop.Post(std::move(task)); };
+    services.makePort = [&port](int) {
+        auto made = std::make_unique<CountingPort>();
+        port = made.get();
+        return made;
+    };
+    koral::CPanelSession session(std::move(services), view);
+    session.Configure(koral::UiLanguage::English, ".");
+    if (!session.OpenPort(koral::PortChoice{koral::kPortKindCom, kComNumber, {}})) {
         std::fprintf(stderr, "cannot open COM%d (%s)\n", kComNumber, server.DevicePath().c_str());
         return 1;
     }
-    koral::CRequestEngine engine(panelState, window);
-    window.Attach(&engine, &port);
+    auto snapshot = [&port] {
+        Counters c;
+        c.time = Clock::now();
+        c.bytesIn = port->bytesIn.load();
+        c.bytesOut = port->bytesOut;
+        c.requests = port->requests;
+        return c;
+    };
+    view.snapshot = snapshot;
 
     std::printf("virtual panel on %s, firmware %d, Aster probe; memory of %d pages\n", server.DevicePath().c_str(),
                 panel.State().firmwareVersion, pages);
-    engine.Start();
+    session.Start();
 
     // Polling: whole cycles from one return to request 1 to another.
     const Clock::time_point start = Clock::now();
-    window.RunUntil([&] { return !window.cycleEnds.empty(); }, start + std::chrono::seconds(30));
-    if (window.cycleEnds.empty()) {
+    RunUntil(
+        loop, [&] { return !view.cycleEnds.empty(); }, start + std::chrono::seconds(30));
+    if (view.cycleEnds.empty()) {
         std::fprintf(stderr, "the panel did not answer\n");
         return 1;
     }
-    const Counters first = window.cycleEnds.front();
+    const Counters first = view.cycleEnds.front();
     const Clock::time_point pollEnd = first.time + std::chrono::milliseconds(static_cast<long>(pollSeconds * 1000));
-    window.RunUntil([&] { return window.cycleEnds.back().time >= pollEnd; }, pollEnd + std::chrono::seconds(30));
-    const Counters last = window.cycleEnds.back();
-    const double cycles = static_cast<double>(window.cycleEnds.size() - 1);
+    RunUntil(
+        loop, [&] { return view.cycleEnds.back().time >= pollEnd; }, pollEnd + std::chrono::seconds(30));
+    const Counters last = view.cycleEnds.back();
+    const double cycles = static_cast<double>(view.cycleEnds.size() - 1);
     const double elapsed = Seconds(last.time - first.time);
     const double limit = WireLimitSeconds(first, last);
     std::printf("\npolling: %.0f cycles in %.2f s, %.1f requests and %.1f bytes on the wire per cycle\n", cycles,
@@ -280,29 +227,39 @@ int main(int argc, char** argv) {
                 static_cast<double>((last.bytesIn - first.bytesIn) + (last.bytesOut - first.bytesOut)) / cycles);
     PrintFigure("polling cycles per minute", cycles / elapsed * 60.0, cycles / limit * 60.0, "/min", limit / elapsed);
     PrintPtyNote(first, last, elapsed);
-    if (window.notValidUpdates > 1) std::printf("  (%d link-lost updates)\n", window.notValidUpdates - 1);
+    if (view.notValidUpdates > 1) std::printf("  (%d link-lost updates)\n", view.notValidUpdates - 1);
 
     if (withMemory) {
-        window.memoryWindow = true;
-        window.downloadArmed = true;
-        engine.StartRead(koral::SettingsExchange::MemoryDownload);
-        const bool done =
-            window.RunUntil([&] { return !engine.MemDownloadActive(); }, Clock::now() + std::chrono::minutes(30));
-        if (!done || window.downloadEnd.time == Clock::time_point{}) {
+        koral::CMemoryDownload download;
+        Counters downloadStart;
+        Counters downloadEnd;
+        bool armed = true;
+        port->onRequest = [&](int request) {
+            if (armed && request == koral::REQ_DEFPRESSURE_READ) {
+                armed = false;
+                downloadStart = snapshot();
+            }
+        };
+        download.onFinished = [&] { downloadEnd = snapshot(); };
+        download.Begin();
+        session.StartMemoryDownload(download, false);
+        const bool done = RunUntil(
+            loop, [&] { return !session.Engine().MemDownloadActive(); }, Clock::now() + std::chrono::minutes(30));
+        if (!done || downloadEnd.time == Clock::time_point{}) {
             std::fprintf(stderr, "the memory download did not finish\n");
             return 1;
         }
-        const Counters& a = window.downloadStart;
-        const Counters& b = window.downloadEnd;
-        std::printf(
-            "\nmemory download: %d pages reported, %d stored, %d empty; %llu requests, %llu bytes on the wire\n",
-            window.pagesReported, window.storedPages, window.emptyPages,
-            static_cast<unsigned long long>(b.requests - a.requests),
-            static_cast<unsigned long long>((b.bytesIn - a.bytesIn) + (b.bytesOut - a.bytesOut)));
+        const Counters& a = downloadStart;
+        const Counters& b = downloadEnd;
+        std::printf("\nmemory download: %d pages reported, %d records; %llu requests, %llu bytes on the wire\n",
+                    download.Pages(), static_cast<int>(download.Records().size()),
+                    static_cast<unsigned long long>(b.requests - a.requests),
+                    static_cast<unsigned long long>((b.bytesIn - a.bytesIn) + (b.bytesOut - a.bytesOut)));
         const double took = Seconds(b.time - a.time);
         const double wire = WireLimitSeconds(a, b);
         PrintFigure("memory download time", took, wire, "s", wire / took);
         PrintPtyNote(a, b, took);
+        port->onRequest = nullptr;
     }
 
     server.Stop();

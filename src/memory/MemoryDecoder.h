@@ -15,10 +15,9 @@
 #include <vector>
 
 #include "memory/MemoryRec.h"
+#include "protocol/KoralDecoder.h"
 
 namespace koral {
-
-inline constexpr int kMemoryPageSize = 256;
 
 // Bits of a header's flags byte.
 enum MemoryHeaderBits : std::uint8_t {

@@ -23,6 +23,23 @@ void CMemoryDownload::Reset() {
     m_options.fallbackPressure = 0;
     m_records.clear();
     m_usedBytes = 0;
+    m_pagesDone = 0;
+}
+
+void CMemoryDownload::Begin() {
+    Reset();
+    m_receiving = true;
+    m_stopRequested = false;
+}
+
+void CMemoryDownload::Stopped() {
+    LetGo();
+    if (onStopped) onStopped();
+}
+
+void CMemoryDownload::PageTaken(int index) {
+    m_pagesDone = std::max(m_pagesDone, std::min(index + 1, m_pages));
+    if (onProgress) onProgress(m_pagesDone, m_pages);
 }
 
 void CMemoryDownload::SetDerivedChoices(bool withDewPoint, bool withVapour) {
@@ -30,21 +47,23 @@ void CMemoryDownload::SetDerivedChoices(bool withDewPoint, bool withVapour) {
     m_options.withVapour = withVapour;
 }
 
-bool CMemoryDownload::StorePage(int index, const std::array<std::uint8_t, kMemoryPageSize>& page) {
-    if (index < 0 || index > kLastPageIndex || m_length >= kPageLimitBytes) return false;
+void CMemoryDownload::StorePage(int index, const std::array<std::uint8_t, kMemoryPageSize>& page) {
+    if (index < 0 || index > kLastPageIndex || m_length >= kPageLimitBytes) return;
     std::memcpy(&m_buffer[static_cast<std::size_t>(index) * kMemoryPageSize], page.data(), kMemoryPageSize);
     m_length = index * kMemoryPageSize + kMemoryPageSize;
-    return true;
+    PageTaken(index);
 }
 
-bool CMemoryDownload::StoreEmptyPage(int index) {
-    if (index < 0 || index > kLastPageIndex) return false;
+void CMemoryDownload::StoreEmptyPage(int index) {
+    if (index < 0 || index > kLastPageIndex) return;
     m_buffer[static_cast<std::size_t>(index) * kMemoryPageSize] = 0xFF;
     m_length = index * kMemoryPageSize + kMemoryPageSize;
-    return true;
+    PageTaken(index);
 }
 
 void CMemoryDownload::FinishDownload(int baroSensorType) {
+    m_receiving = false;
+    m_stopRequested = false;
     m_sensorType = baroSensorType;
     DecodedMemory decoded = DecodeMemory(Image(), baroSensorType);
     m_records = std::move(decoded.records);
@@ -52,6 +71,7 @@ void CMemoryDownload::FinishDownload(int baroSensorType) {
     if (m_options.withDewPoint || m_options.withVapour) {
         for (CMemoryRec& r : m_records) DeriveQuantities(r, m_options);
     }
+    if (onFinished) onFinished();
 }
 
 double CMemoryDownload::UsedPercent() const { return UsedMemoryPercent(m_usedBytes, m_pages); }

@@ -20,6 +20,8 @@ public:
 
 // Longest line the receive path hands over (its buffer holds 1000 bytes).
 constexpr int kMaxLineLength = 1000;
+// Bytes of one logger memory page, as the page read carries them.
+inline constexpr int kMemoryPageSize = 256;
 
 class CKoralDecoder {
 public:
@@ -69,7 +71,7 @@ public:
     int m_memoryPages = 0;
     int m_memorySetting1 = 0, m_memorySetting2 = 0;
     int m_pageEmpty = 0;
-    std::array<std::uint8_t, 256> m_page{};
+    std::array<std::uint8_t, kMemoryPageSize> m_page{};
 
     // Settings as the panel last reported them.
     int m_modemOptions = 0;

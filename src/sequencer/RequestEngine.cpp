@@ -234,7 +234,15 @@ void CRequestEngine::OnWriteAcknowledged(int request) {
 
 // ---------------------------------------------------------------- exchanges
 
+bool CRequestEngine::StartMemoryDownload(IMemorySink& sink) {
+    m_sink = &sink;
+    if (StartRead(SettingsExchange::MemoryDownload)) return true;
+    m_sink = nullptr;
+    return false;
+}
+
 bool CRequestEngine::StartRead(SettingsExchange exchange) {
+    if (exchange == SettingsExchange::MemoryDownload && m_sink == nullptr) return false;
     const ExchangeRow& row = RowOf(exchange);
     const int first = FirstRead(row, m_panel.m_firmwareVersion);
     if (first == 0) return false;
@@ -314,10 +322,10 @@ void CRequestEngine::RunCompletionHook(int answered) {
     LoadDialogs(answered);
     switch (answered) {
         case REQ_DEFPRESSURE_READ:
-            if (DownloadRunning()) m_host.SetFallbackPressure(m_panel.m_pressure);
+            if (DownloadRunning()) m_sink->SetFallbackPressure(m_panel.m_pressure);
             break;
         case REQ_MEMORY_INFO:
-            if (DownloadRunning()) m_host.BeginPages(m_panel.m_memoryPages);
+            if (DownloadRunning()) m_sink->BeginPages(m_panel.m_memoryPages);
             break;
         case REQ_MEMORY_PAGE_SELECT: PageSelectHook(); break;
         case REQ_MEMORY_PAGE_READ: PageReadHook(); break;
@@ -333,11 +341,17 @@ void CRequestEngine::LoadDialogs(int answered) {
     }
 }
 
-// The download goes on only while its window is shown: when the window has
+// The download goes on only while its sink takes pages: when its window has
 // gone (closed by its watchdog, say) the next reply of any kind ends it.
 bool CRequestEngine::DownloadRunning() {
-    if (m_memDownloadActive && !m_host.MemoryWindowExists()) m_memDownloadActive = false;
+    if (m_memDownloadActive && (m_sink == nullptr || !m_sink->Receiving())) EndDownload();
     return m_memDownloadActive;
+}
+
+// The sink is let go with the download: it need not outlive it.
+void CRequestEngine::EndDownload() {
+    m_memDownloadActive = false;
+    m_sink = nullptr;
 }
 
 void CRequestEngine::PageSelectHook() {
@@ -346,28 +360,29 @@ void CRequestEngine::PageSelectHook() {
     const bool beyondLast = page > m_panel.m_memoryPages - 1;
     // The selection after the last page only ends the transfer: there is no
     // such page to mark empty.
-    if (m_panel.m_pageEmpty == 1 && !m_memDump && !beyondLast) m_host.StoreEmptyPage(page);
-    if (beyondLast) {
-        // Cleared first: the window may show a message box while it decodes.
-        m_memDownloadActive = false;
-        m_host.FinishDownload(m_panel.m_baroSensorType);
-    }
+    if (m_panel.m_pageEmpty == 1 && !m_memDump && !beyondLast) m_sink->StoreEmptyPage(page);
+    if (beyondLast) Finish();
 }
 
 void CRequestEngine::PageReadHook() {
     if (!DownloadRunning()) return;
     const int page = m_counters.m_memPage;
-    m_host.StorePage(page, m_panel.m_page);
-    if (page > m_panel.m_memoryPages - 1) {
-        m_memDownloadActive = false;
-        m_host.FinishDownload(m_panel.m_baroSensorType);
-    }
+    m_sink->StorePage(page, m_panel.m_page);
+    if (page > m_panel.m_memoryPages - 1) Finish();
+}
+
+// Ended first: what the sink does when the last page is in is its own.
+void CRequestEngine::Finish() {
+    IMemorySink* sink = m_sink;
+    EndDownload();
+    sink->FinishDownload(m_panel.m_baroSensorType);
 }
 
 bool CRequestEngine::StopDownloadIfCancelled() {
-    if (!m_host.MemoryCancelRequested()) return false;
-    m_memDownloadActive = false;
-    m_host.CancelDone();
+    if (!m_sink->StopRequested()) return false;
+    IMemorySink* sink = m_sink;
+    EndDownload();
+    sink->Stopped();
     return true;
 }
 

@@ -12,12 +12,13 @@
 //         out when it fires, so other events keep flowing meanwhile;
 //   the confirmation timers of the settings writes (SettingsExchange.h).
 //
-// Host calls that run a modal loop (a message box inside a hook, say) may let
-// bytes and timer expiries reach the engine while it is still handling a
-// reply. The engine holds such bytes and handles them, in arrival order, once
-// the reply has been dealt with and the next request sent; a response-timer
-// expiry that comes meanwhile is dropped, because the send that follows
-// restarts the timer. Nothing is lost and two requests are never outstanding.
+// No host call may run a modal loop: a message the engine raises is shown
+// after its handler has returned, so polling never waits on the user. Should
+// a host call ever let bytes or timer expiries reach the engine while it is
+// still handling a reply, the engine holds such bytes and handles them, in
+// arrival order, once the reply has been dealt with and the next request
+// sent; a response-timer expiry that comes meanwhile is dropped, because the
+// send that follows restarts the timer. Two requests are never outstanding.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@
 #include "protocol/KoralDecoder.h"
 #include "protocol/OutgoingValues.h"
 #include "sequencer/LineAssembler.h"
+#include "sequencer/MemorySink.h"
 #include "sequencer/SequencerHost.h"
 #include "sequencer/SettingsExchange.h"
 
@@ -53,9 +55,12 @@ public:
 
     // Starting a read: marks the dialog waiting where its exchange has that
     // flag, prepares the counters of the first request and queues it as the
-    // pending request. The memory download also starts the page counter.
-    // Returns false (and does nothing) when the exchange reads nothing.
+    // pending request. Returns false (and does nothing) when the exchange
+    // reads nothing; the memory download starts only with its sink.
     bool StartRead(SettingsExchange exchange);
+    // Starting the memory download: its pages go to `sink`, which must stay
+    // until the download has ended (MemDownloadActive() false).
+    bool StartMemoryDownload(IMemorySink& sink);
     // The dialog has closed: it no longer waits for its values.
     void EndRead(SettingsExchange exchange);
 
@@ -113,6 +118,8 @@ private:
     void PageSelectHook();
     void PageReadHook();
     bool DownloadRunning();
+    void EndDownload();
+    void Finish();
     int AfterDefaultPressure();
     int AfterMemoryInfo();
     int AfterPageSelect();
@@ -129,6 +136,7 @@ private:
     CSequenceCounters m_counters;
     COutgoingValues m_out;
     bool m_memDownloadActive = false;
+    IMemorySink* m_sink = nullptr;  // of the running download
     bool m_memDump = false;
     std::array<bool, kExchangeCount> m_dialogWaiting{};
     std::array<bool, kExchangeCount> m_confirmationRunning{};

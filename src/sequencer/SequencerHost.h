@@ -1,11 +1,8 @@
-// What the request engine needs from the window that owns it: the port, the
-// window's timers, the display, the dialogs and the memory window. In the
-// program the main window implements it; in tests a recorder on a virtual
-// clock does.
+// What the request engine needs from the session that owns it: the port, the
+// numbered timers, the display and the settings dialogs. The panel session
+// implements it; tests use a recorder on a virtual clock.
 #pragma once
 
-#include <array>
-#include <cstdint>
 #include <string_view>
 
 #include "sequencer/SettingsExchange.h"
@@ -35,20 +32,12 @@ public:
     // The read sequence of this exchange's dialog has completed.
     virtual void LoadFromPanel(SettingsExchange dialog) = 0;
 
-    // Memory window. "Exists" means its window is shown.
-    virtual bool MemoryWindowExists() const = 0;
-    virtual bool MemoryCancelRequested() const = 0;
-    virtual void SetFallbackPressure(double hPa) = 0;
-    virtual void BeginPages(int pages) = 0;
-    virtual void StoreEmptyPage(int index) = 0;
-    virtual void StorePage(int index, const std::array<std::uint8_t, 256>& page) = 0;
-    virtual void FinishDownload(int sensorType) = 0;
-    virtual void CancelDone() = 0;
-
     // Closes the wait window; does nothing when it is not shown.
     virtual void CloseWaitWindow() = 0;
 
-    // A message box with an OK button.
+    // A message for the user (a write the panel did not confirm). Called
+    // from inside the engine's handling: the host must show it only after
+    // the handler has returned, never run a modal loop here.
     virtual void ShowMessage(int stringId, MessageIcon icon) = 0;
 };
 

@@ -34,7 +34,7 @@ public:
     }
 
     // Starts `program` with `args`; `extraEnv` entries ("NAME=VALUE") are
-    // added to this process's environment.
+    // added to this process's environment, replacing those of their names.
     bool Launch(const std::string& program, std::vector<std::string> args, std::vector<std::string> extraEnv = {}) {
         int outPipe[2];
         int errPipe[2];
@@ -48,8 +48,15 @@ public:
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
+        // An extra entry replaces the inherited one of its name.
         std::vector<std::string> env;
-        for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+        for (char** e = environ; *e != nullptr; ++e) {
+            const std::string entry(*e);
+            const std::string name = entry.substr(0, entry.find('=') + 1);
+            bool replaced = false;
+            for (const auto& extra : extraEnv) replaced = replaced || extra.rfind(name, 0) == 0;
+            if (!replaced) env.push_back(entry);
+        }
         for (auto& e : extraEnv) env.push_back(e);
         std::vector<char*> envp;
         for (auto& e : env) envp.push_back(e.data());

@@ -44,7 +44,11 @@ protected:
 
     std::vector<int> Read(SettingsExchange exchange) {
         const std::size_t mark = panel.RequestLog().size();
-        EXPECT_TRUE(sim.engine.StartRead(exchange));
+        if (exchange == SettingsExchange::MemoryDownload) {
+            EXPECT_TRUE(sim.engine.StartMemoryDownload(sim.sink));
+        } else {
+            EXPECT_TRUE(sim.engine.StartRead(exchange));
+        }
         return RequestsUntilIdent(mark);
     }
 

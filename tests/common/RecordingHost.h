@@ -13,6 +13,7 @@
 
 #include "protocol/KoralHex.h"
 #include "protocol/KoralRequest.h"
+#include "sequencer/MemorySink.h"
 #include "sequencer/SequencerHost.h"
 
 namespace koral::test {
@@ -62,23 +63,6 @@ public:
         if (onUpdateDisplay) onUpdateDisplay(dataValid);
     }
     void LoadFromPanel(SettingsExchange dialog) override { loads.push_back({nowMs, dialog}); }
-    bool MemoryWindowExists() const override { return memoryWindowShown; }
-    bool MemoryCancelRequested() const override { return memoryCancelRequested; }
-    void SetFallbackPressure(double hPa) override { Memory("fallback " + std::to_string(static_cast<int>(hPa * 10))); }
-    void BeginPages(int pages) override { Memory("begin " + std::to_string(pages)); }
-    void StoreEmptyPage(int index) override { Memory("empty " + std::to_string(index)); }
-    void StorePage(int index, const std::array<std::uint8_t, 256>& page) override {
-        Memory("page " + std::to_string(index) + ":" + std::to_string(page[0]));
-    }
-    void FinishDownload(int sensorType) override {
-        Memory("finish " + std::to_string(sensorType));
-        if (onFinishDownload) onFinishDownload();
-    }
-    void CancelDone() override {
-        Memory("cancelled");
-        memoryWindowShown = false;
-        memoryCancelRequested = false;
-    }
     void CloseWaitWindow() override {
         closeCalls.push_back(nowMs);
         if (waitWindowShown) waitClosedAtMs.push_back(nowMs);
@@ -142,22 +126,18 @@ public:
 
     std::int64_t nowMs = 0;
     bool portExists = true;
-    bool memoryWindowShown = false;
-    bool memoryCancelRequested = false;
     bool waitWindowShown = false;
 
     std::vector<SentFrame> frames;
     std::vector<TimerStart> timerStarts;
     std::vector<DisplayUpdate> displayUpdates;
     std::vector<Load> loads;
-    std::vector<std::string> memoryCalls;
     std::vector<std::int64_t> closeCalls;
     std::vector<std::int64_t> waitClosedAtMs;
     std::vector<ShownMessage> messages;
 
     std::function<void(std::string_view)> onWrite;
     std::function<void(bool)> onUpdateDisplay;
-    std::function<void()> onFinishDownload;
 
 private:
     struct Timer {
@@ -165,10 +145,40 @@ private:
         int periodMs;
         std::uint64_t sequence;
     };
-    void Memory(const std::string& call) { memoryCalls.push_back(call); }
-
     std::map<int, Timer> m_timers;
     std::uint64_t m_timerSequence = 0;
+};
+
+// A memory download's sink that records what the engine hands it, one text
+// per call ("fallback 10132", "begin 4", "page 0:<first byte>", "empty 2",
+// "finish 1", "stopped").
+class RecordingMemorySink : public IMemorySink {
+public:
+    bool Receiving() const override { return receiving; }
+    bool StopRequested() const override { return stopRequested; }
+    void Stopped() override {
+        calls.push_back("stopped");
+        receiving = false;
+        stopRequested = false;
+    }
+    void SetFallbackPressure(double hPa) override {
+        calls.push_back("fallback " + std::to_string(static_cast<int>(hPa * 10)));
+    }
+    void BeginPages(int pages) override { calls.push_back("begin " + std::to_string(pages)); }
+    void StorePage(int index, const std::array<std::uint8_t, kMemoryPageSize>& page) override {
+        calls.push_back("page " + std::to_string(index) + ":" + std::to_string(page[0]));
+    }
+    void StoreEmptyPage(int index) override { calls.push_back("empty " + std::to_string(index)); }
+    void FinishDownload(int sensorType) override {
+        calls.push_back("finish " + std::to_string(sensorType));
+        receiving = false;
+        if (onFinish) onFinish();
+    }
+
+    bool receiving = true;  // false: the window has gone
+    bool stopRequested = false;
+    std::vector<std::string> calls;
+    std::function<void()> onFinish;
 };
 
 }  // namespace koral::test

@@ -56,6 +56,7 @@ public:
 
     CKoralDecoder panelState;
     RecordingHost host;
+    RecordingMemorySink sink;  // of a memory download started with StartMemoryDownload(sink)
     CRequestEngine engine{panelState, host};
     bool connected = true;  // false: frames go nowhere
 

@@ -12,6 +12,14 @@ void CVirtualTimers::Stop(int id) { m_timers.erase(id); }
 
 bool CVirtualTimers::IsRunning(int id) const { return m_timers.count(id) != 0; }
 
+std::int64_t CVirtualTimers::NextDueMs() const {
+    std::int64_t due = -1;
+    for (const auto& [id, timer] : m_timers) {
+        if (due < 0 || timer.due < due) due = timer.due;
+    }
+    return due;
+}
+
 void CVirtualTimers::Advance(std::int64_t ms) {
     const std::int64_t end = m_now + ms;
     for (;;) {

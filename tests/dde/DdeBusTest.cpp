@@ -77,6 +77,7 @@ TEST(DdeWithoutABus, TheProgramRunsOnAndSaysSoOnce) {
         ASSERT_TRUE(rig.WaitForLinkUp());
         rig.AdvanceVirtual(kSettlePeriodMs);
         ASSERT_TRUE(rig.WaitForValues());
+        ASSERT_TRUE(WaitUntil([&] { return !rig.messages.shown.empty(); }));
         ASSERT_EQ(rig.messages.shown.size(), 1u);
         EXPECT_EQ(rig.messages.shown[0].text, QStringLiteral("Błąd inicjalizacji DDE."));
         EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Stop);

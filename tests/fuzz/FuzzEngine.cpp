@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "common/RecordingHost.h"
 #include "protocol/KoralDecoder.h"
 #include "sequencer/RequestEngine.h"
 #include "sequencer/SequencerIds.h"
@@ -17,32 +18,18 @@ namespace {
 using koral::MessageIcon;
 using koral::SettingsExchange;
 
-class FuzzHost : public koral::ISequencerHost {
+// The test kit's host, with the checks of what the engine hands it.
+class FuzzHost : public koral::test::RecordingHost {
 public:
-    bool PortExists() const override { return port; }
-    void WriteFrame(std::string_view frame) override {
-        if (frame.size() < 10 || frame.size() > 18) __builtin_trap();  // never a malformed frame
+    FuzzHost() {
+        onWrite = [](std::string_view frame) {
+            if (frame.size() < 10 || frame.size() > 18) __builtin_trap();  // never a malformed frame
+        };
     }
-    void StartTimer(int, int periodMs) override {
+    void StartTimer(int id, int periodMs) override {
         if (periodMs <= 0) __builtin_trap();
+        RecordingHost::StartTimer(id, periodMs);
     }
-    void StopTimer(int) override {}
-    void UpdateDisplay(bool) override {}
-    void LoadFromPanel(SettingsExchange) override {}
-    bool MemoryWindowExists() const override { return memoryWindow; }
-    bool MemoryCancelRequested() const override { return cancel; }
-    void SetFallbackPressure(double) override {}
-    void BeginPages(int) override {}
-    void StoreEmptyPage(int) override {}
-    void StorePage(int, const std::array<std::uint8_t, 256>&) override {}
-    void FinishDownload(int) override {}
-    void CancelDone() override { memoryWindow = false; }
-    void CloseWaitWindow() override {}
-    void ShowMessage(int, MessageIcon) override {}
-
-    bool port = true;
-    bool memoryWindow = false;
-    bool cancel = false;
 };
 
 int TimerOf(std::uint8_t arg) {
@@ -60,6 +47,7 @@ int TimerOf(std::uint8_t arg) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     koral::CKoralDecoder panel;
     FuzzHost host;
+    koral::test::RecordingMemorySink sink;
     koral::CRequestEngine engine(panel, host);
     engine.Start();
     for (std::size_t i = 0; i < size; ++i) {
@@ -72,18 +60,28 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto exchange = static_cast<SettingsExchange>(arg % koral::kExchangeCount);
         switch (b) {
             case 0xF0: engine.OnTimer(TimerOf(arg)); break;
-            case 0xF1: engine.StartRead(exchange); break;
+            case 0xF1:
+                if (exchange == SettingsExchange::MemoryDownload) {
+                    engine.StartMemoryDownload(sink);
+                } else {
+                    engine.StartRead(exchange);
+                }
+                break;
             case 0xF2: engine.StartWrite(exchange); break;
             case 0xF3: engine.EndRead(exchange); break;
-            case 0xF4: host.memoryWindow = (arg & 1) != 0; break;
-            case 0xF5: host.cancel = (arg & 1) != 0; break;
-            case 0xF6: host.port = (arg & 1) != 0; break;
+            case 0xF4: sink.receiving = (arg & 1) != 0; break;
+            case 0xF5: sink.stopRequested = (arg & 1) != 0; break;
+            case 0xF6: host.portExists = (arg & 1) != 0; break;
             case 0xF7: engine.SetMemoryDumpOption((arg & 1) != 0); break;
             case 0xF8: panel.m_firmwareVersion = arg * 2; break;
             case 0xF9: engine.OnWriteAcknowledged(arg % 64); break;
             default: engine.OnByte(arg); break;
         }
         if (engine.HeldBytes() > koral::CRequestEngine::kMaxHeldBytes) __builtin_trap();
+        // What the kit records stays small; the checks above have seen it.
+        if (host.frames.size() > 1024) host.frames.clear();
+        if (host.timerStarts.size() > 1024) host.timerStarts.clear();
+        if (sink.calls.size() > 1024) sink.calls.clear();
     }
     return 0;
 }

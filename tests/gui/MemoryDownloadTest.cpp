@@ -418,11 +418,14 @@ TEST(MemoryWindow, AFullMemoryListsEveryReadablePageAndSaysTheLastCannotBeRead) 
     CMemoryDlg window(download, std::move(services));
     window.Begin(218, 4321, true, true);
     window.show();
-    window.BeginPages(sim::kMaxPages);
-    for (int page = 0; page < sim::kMaxPages - 1; ++page) window.StorePage(page, memory.Page(page));
-    window.StorePage(sim::kMaxPages - 1, memory.Page(0));  // the panel's answer to "page 256"
+    // What the engine hands the download, page by page.
+    download.BeginPages(sim::kMaxPages);
+    for (int page = 0; page < sim::kMaxPages - 1; ++page) download.StorePage(page, memory.Page(page));
+    download.StorePage(sim::kMaxPages - 1, memory.Page(0));  // the panel's answer to "page 256"
     EXPECT_EQ(window.Progress()->value(), sim::kMaxPages - 1);
-    window.FinishDownload(kSensorType);
+    download.FinishDownload(kSensorType);
+    // The list comes once the engine's handling has returned.
+    QCoreApplication::sendPostedEvents(&window, QEvent::MetaCall);
 
     EXPECT_TRUE(messages.shown.empty());
     EXPECT_EQ(window.Model()->rowCount(), static_cast<int>(reference.Records().size()));

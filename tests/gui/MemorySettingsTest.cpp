@@ -184,6 +184,7 @@ TEST_F(MemorySettingsWindow, AnEraseThePanelDoesNotConfirmIsReported) {
     OnPanel([](sim::CVirtualPanel& p) { p.Faults().ignoredRequests = {REQ_MEMORY_CLEAR}; });
     WhenModal<CWaitDlg>([&](CWaitDlg&) { rig.timers.Advance(15000); });
     rig.window->OnCommand(ID_MEMORY_CLEAR);
+    ASSERT_TRUE(WaitUntil([&] { return rig.messages.shown.size() >= 2; }));
     ASSERT_EQ(rig.messages.shown.size(), 2u);
     EXPECT_EQ(rig.messages.shown[1].text, Tr(IDS_CLEAR_MEMORY_FAILED));
 }

@@ -331,6 +331,7 @@ TEST_F(ModemWindow, AWriteDeclinedWithTheModemOffSaysSoAndLeavesNoSecret) {
             rig.timers.Advance(c.confirmMs);
         });
         rig.window->OnCommand(c.command);
+        ASSERT_TRUE(WaitUntil([&] { return rig.messages.shown.size() >= 2; }));
         ASSERT_EQ(rig.messages.shown.size(), 2u);  // the question, then the failure
         EXPECT_EQ(rig.messages.shown[1].text, Tr(IDS_MODEM_NOT_ENABLED_NOT_WRITTEN));
         EXPECT_EQ(rig.messages.shown[1].icon, c.icon);

@@ -190,6 +190,8 @@ protected:
         rig.window->OnCommand(c.command);
         EXPECT_TRUE(openBeforeTheEnd) << "the wait window stays for the whole confirmation time";
         EXPECT_EQ(rig.window->SettingsCommands().WaitWindow(), nullptr);
+        // The failure shows once the confirmation timer's handling has returned.
+        ASSERT_TRUE(WaitUntil([&] { return !rig.messages.shown.empty(); }));
         ASSERT_EQ(rig.messages.shown.size(), 1u);
         EXPECT_EQ(rig.messages.shown[0].text, Tr(c.writeFailure));
         EXPECT_EQ(rig.messages.shown[0].icon, MessageIcon::Warning);

@@ -20,7 +20,6 @@
 #include <unistd.h>
 
 #include "GuiHarness.h"
-#include "app/ui/PortByteEvent.h"
 #include "common/PortsDir.h"
 #include "link/SerialPort.h"
 #include "link/ui/ComDlg.h"
@@ -333,20 +332,6 @@ TEST(WaitDialog, ThePortDialogFillsItsListsFromTheWaitDialog) {
 
 // ---- the port command of the main window ----
 
-// Counts the events of one type an object receives.
-class EventCounter : public QObject {
-public:
-    EventCounter(QEvent::Type type, int& count) : m_type(type), m_count(count) {}
-    bool eventFilter(QObject*, QEvent* e) override {
-        if (e->type() == m_type) ++m_count;
-        return false;
-    }
-
-private:
-    QEvent::Type m_type;
-    int& m_count;
-};
-
 TEST(PortCommand, TheSameChoiceReopensNothing) {
     WindowRig rig;
     CKoralDlg& window = rig.Start();
@@ -467,37 +452,6 @@ TEST(PortCommand, TheSameChoiceWhileTheLinkIsLostOpensThePortAnewAtOnce) {
     ASSERT_NE(window.Port(), nullptr);
     EXPECT_EQ(window.Port()->m_portNumber, 5);
     ASSERT_TRUE(rig.WaitForLinkUp()) << "polling resumes without waiting for a time-out";
-}
-
-// The reader hands over bursts; the window posts one event while its queue
-// holds bytes, and the engine still gets every byte, in order.
-TEST(PortCommand, BurstsOfBytesReachTheEngineInOrderThroughOneEvent) {
-    WindowRig rig;
-    rig.settings.m_portNumber = 0;  // no port: only the test's bytes arrive
-    CKoralDlg& window = rig.Start();
-    ASSERT_EQ(window.Port(), nullptr);
-    ASSERT_EQ(window.Engine().Request(), REQ_PANEL_IDENT);
-    rig.panel.Receive(BuildRequestFrame(REQ_PANEL_IDENT, {}, {}));
-    const std::string reply = rig.panel.TakeOutput();
-    ASSERT_GT(reply.size(), 10u);
-
-    int events = 0;
-    auto* counter = new EventCounter(CPortBytesEvent::kType, events);
-    window.installEventFilter(counter);
-    std::thread reader([&] {
-        const auto* bytes = reinterpret_cast<const std::uint8_t*>(reply.data());
-        window.PostBytes(bytes, 4);
-        window.PostBytes(bytes + 4, 3);
-        window.PostByte(bytes[7]);
-        window.PostBytes(bytes + 8, reply.size() - 8);
-    });
-    reader.join();
-    QCoreApplication::sendPostedEvents(&window);
-    EXPECT_EQ(events, 1) << "one event for the bytes that came while the queue was full";
-    EXPECT_NE(window.Engine().Request(), REQ_PANEL_IDENT) << "the reply was accepted: every byte, in order";
-    EXPECT_EQ(window.Engine().RxLength(), 0);
-    window.removeEventFilter(counter);
-    delete counter;
 }
 
 TEST(PortCommand, ARememberedComPortThatFailsIsReportedBeforeTheWindowAppears) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string_view>
+#include <vector>
 
 #include "ExpectedMemory.h"
 #include "VirtualPanel.h"
@@ -22,22 +23,25 @@ using test::CExpectedMemory;
 
 constexpr std::uint32_t kStart = 763821296;  // 2024-03-15 12:34:56
 
-// The memory window as far as the engine sees it: every memory call goes to
-// the download core.
-class DownloadHost : public test::RecordingHost {
+// The download as the engine fills it, counting the pages it refuses.
+class CountingSink : public IMemorySink {
 public:
-    explicit DownloadHost(CMemoryDownload& download) : m_download(download) {}
+    explicit CountingSink(CMemoryDownload& download) : m_download(download) {}
 
+    bool Receiving() const override { return m_download.Receiving(); }
+    bool StopRequested() const override { return m_download.StopRequested(); }
+    void Stopped() override { m_download.Stopped(); }
     void SetFallbackPressure(double hPa) override { m_download.SetFallbackPressure(hPa); }
     void BeginPages(int pages) override { m_download.BeginPages(pages); }
     void StoreEmptyPage(int index) override { m_download.StoreEmptyPage(index); }
-    void StorePage(int index, const std::array<std::uint8_t, 256>& page) override {
-        if (!m_download.StorePage(index, page)) ++refusedPages;
+    void StorePage(int index, const std::array<std::uint8_t, kMemoryPageSize>& page) override {
+        const int before = m_download.Length();
+        m_download.StorePage(index, page);
+        if (m_download.Length() == before) ++refusedPages;
     }
     void FinishDownload(int sensorType) override {
         m_download.FinishDownload(sensorType);
         finished = true;
-        memoryWindowShown = false;
     }
 
     bool finished = false;
@@ -58,11 +62,10 @@ protected:
     void Download() {
         engine.Start();
         ASSERT_TRUE(RunUntil([&] { return host.frames.size() >= 10; }, 60000));
-        download.Reset();
+        download.Begin();
         download.SetDerivedChoices(false, false);
-        host.memoryWindowShown = true;
-        ASSERT_TRUE(engine.StartRead(SettingsExchange::MemoryDownload));
-        ASSERT_TRUE(RunUntil([&] { return host.finished; }, 30 * 60 * 1000));
+        ASSERT_TRUE(engine.StartMemoryDownload(sink));
+        ASSERT_TRUE(RunUntil([&] { return sink.finished; }, 30 * 60 * 1000));
     }
 
     bool RunUntil(const std::function<bool()>& done, std::int64_t limitMs) {
@@ -85,7 +88,8 @@ protected:
     sim::CVirtualPanel panel;
     CMemoryDownload download;
     CKoralDecoder panelState;
-    DownloadHost host{download};
+    CountingSink sink{download};
+    test::RecordingHost host;
     CRequestEngine engine{panelState, host};
 };
 
@@ -134,7 +138,7 @@ TEST_F(DownloadTest, EveryFeatureComesBackExactly) {
     WriteEveryFeature(m, sensorType, i);
     panel.State().memory = m.memory;
     Download();
-    EXPECT_EQ(host.refusedPages, 0);
+    EXPECT_EQ(sink.refusedPages, 0);
     EXPECT_EQ(download.Pages(), 12);
     EXPECT_FALSE(download.LastPageUnreadable());
     test::ExpectRecords(download.Records(), m.Records());
@@ -187,7 +191,7 @@ TEST_F(DownloadTest, FullMemoryOf257PagesKeepsPageZeroOnce) {
     panel.State().baroSensorType = 1;
     Download();
     // The 257th page goes out as page 0 again; it is refused, not stored.
-    EXPECT_EQ(host.refusedPages, 1);
+    EXPECT_EQ(sink.refusedPages, 1);
     EXPECT_TRUE(download.LastPageUnreadable());
     EXPECT_EQ(download.Length(), 65536);
     test::ExpectRecords(download.Records(), m.Records({256}));
@@ -204,11 +208,10 @@ TEST_F(DownloadTest, DerivedColumnsUseTheDefaultPressureAsFallback) {
     panel.State().barometerPresent = false;
     engine.Start();
     ASSERT_TRUE(RunUntil([&] { return host.frames.size() >= 10; }, 60000));
-    download.Reset();
+    download.Begin();
     download.SetDerivedChoices(true, true);
-    host.memoryWindowShown = true;
-    ASSERT_TRUE(engine.StartRead(SettingsExchange::MemoryDownload));
-    ASSERT_TRUE(RunUntil([&] { return host.finished; }, 60000));
+    ASSERT_TRUE(engine.StartMemoryDownload(sink));
+    ASSERT_TRUE(RunUntil([&] { return sink.finished; }, 60000));
     ASSERT_EQ(download.Records().size(), 1u);
     const CMemoryRec& r = download.Records()[0];
     EXPECT_DOUBLE_EQ(download.FallbackPressure(), 1012.0);  // the panel's default pressure
@@ -220,27 +223,34 @@ TEST_F(DownloadTest, DerivedColumnsUseTheDefaultPressureAsFallback) {
 
 TEST(MemoryDownloadTest, PagesAreStoredWhileFewerThan65536BytesAreHeld) {
     CMemoryDownload d;
-    std::array<std::uint8_t, 256> page{};
-    EXPECT_FALSE(d.StorePage(-1, page));
-    EXPECT_FALSE(d.StorePage(257, page));
-    EXPECT_TRUE(d.StorePage(255, page));
+    d.Begin();
+    d.BeginPages(257);
+    std::vector<int> progress;
+    d.onProgress = [&](int done, int) { progress.push_back(done); };
+    std::array<std::uint8_t, kMemoryPageSize> page{};
+    d.StorePage(-1, page);
+    d.StorePage(257, page);
+    EXPECT_EQ(d.Length(), 0) << "no page outside 0..256";
+    d.StorePage(255, page);
     EXPECT_EQ(d.Length(), 65536);
-    EXPECT_FALSE(d.StorePage(256, page));
-    EXPECT_EQ(d.Length(), 65536);
-    EXPECT_TRUE(d.StoreEmptyPage(256));
+    d.StorePage(256, page);
+    EXPECT_EQ(d.Length(), 65536) << "the 257th page is never read";
+    d.StoreEmptyPage(256);
     EXPECT_EQ(d.Length(), 65792);
-    EXPECT_FALSE(d.StoreEmptyPage(257));
+    d.StoreEmptyPage(257);
+    EXPECT_EQ(d.Length(), 65792);
+    EXPECT_EQ(progress, (std::vector<int>{256, 257})) << "only the pages taken count";
 }
 
 TEST(MemoryDownloadTest, ResetForgetsTheEarlierDownload) {
     CMemoryDownload d;
-    std::array<std::uint8_t, 256> page;
+    std::array<std::uint8_t, kMemoryPageSize> page;
     page.fill(0);
     page[1] = 0x94;  // a header with humidity only
     page[2] = 0x2D;
     page[8] = 0x01;
-    ASSERT_TRUE(d.StorePage(0, page));
-    ASSERT_TRUE(d.StorePage(1, page));
+    d.StorePage(0, page);
+    d.StorePage(1, page);
     d.BeginPages(2);
     d.FinishDownload(1);
     ASSERT_FALSE(d.Records().empty());
@@ -250,15 +260,15 @@ TEST(MemoryDownloadTest, ResetForgetsTheEarlierDownload) {
     EXPECT_EQ(d.UsedBytes(), 0);
     // Page 1 empty this time: only its status byte is set; nothing of the
     // earlier page 1 comes back.
-    ASSERT_TRUE(d.StorePage(0, page));
-    ASSERT_TRUE(d.StoreEmptyPage(1));
+    d.StorePage(0, page);
+    d.StoreEmptyPage(1);
     d.FinishDownload(1);
     const std::size_t onePage = d.Records().size();
-    std::array<std::uint8_t, 256> erased;
+    std::array<std::uint8_t, kMemoryPageSize> erased;
     erased.fill(0xFF);
     CMemoryDownload fresh;
-    ASSERT_TRUE(fresh.StorePage(0, page));
-    ASSERT_TRUE(fresh.StorePage(1, erased));
+    fresh.StorePage(0, page);
+    fresh.StorePage(1, erased);
     fresh.FinishDownload(1);
     EXPECT_EQ(onePage, fresh.Records().size());
 }

@@ -331,9 +331,8 @@ TEST(ReentryTest, ResponseTimeoutInsideFinishDownloadDoesNotResendThePageRequest
     panel.memoryPages = 1;
     Sim sim(&panel);
     sim.Start();
-    sim.host.memoryWindowShown = true;
-    ASSERT_TRUE(sim.engine.StartRead(SettingsExchange::MemoryDownload));
-    sim.host.onFinishDownload = [&] { sim.engine.OnTimer(kResponseTimerId); };
+    ASSERT_TRUE(sim.engine.StartMemoryDownload(sim.sink));
+    sim.sink.onFinish = [&] { sim.engine.OnTimer(kResponseTimerId); };
     ASSERT_TRUE(sim.RunUntil([&] { return !sim.engine.MemDownloadActive(); }, 10000));
     const std::vector<int> all = sim.host.Requests();
     ASSERT_GE(all.size(), 6u);

@@ -90,8 +90,7 @@ TEST_F(ExchangeTest, WaitingDialogIsLoadedOnlyWhileItWaits) {
     sim.engine.EndRead(E::DefaultPressure);
 
     // The same reply again (a memory download reads it too): nobody waits now.
-    sim.host.memoryWindowShown = true;
-    ASSERT_TRUE(sim.engine.StartRead(E::MemoryDownload));
+    ASSERT_TRUE(sim.engine.StartMemoryDownload(sim.sink));
     ASSERT_TRUE(sim.RunUntil([&] { return !sim.engine.MemDownloadActive(); }, 60000));
     EXPECT_EQ(sim.host.loads.size(), 1u);
 }
@@ -264,10 +263,7 @@ TEST_F(ExchangeTest, AcknowledgementOfAnotherCodeOnlyClosesTheWaitWindow) {
 
 class MemoryDownloadTest : public ExchangeTest {
 protected:
-    std::vector<int> Download() {
-        sim.host.memoryWindowShown = true;
-        return Read(E::MemoryDownload);
-    }
+    std::vector<int> Download() { return Read(E::MemoryDownload); }
 };
 
 TEST_F(MemoryDownloadTest, FourPagesWithPageTwoEmpty) {
@@ -276,8 +272,8 @@ TEST_F(MemoryDownloadTest, FourPagesWithPageTwoEmpty) {
     StartPolling();
     sim.panelState.m_baroSensorType = 5;
     EXPECT_EQ(Download(), (std::vector<int>{39, 10, 14, 15, 14, 15, 14, 14, 15, 14}));
-    EXPECT_EQ(sim.host.memoryCalls, (std::vector<std::string>{"fallback 10132", "begin 4", "page 0:0", "page 1:1",
-                                                              "empty 2", "page 3:3", "finish 5"}));
+    EXPECT_EQ(sim.sink.calls, (std::vector<std::string>{"fallback 10132", "begin 4", "page 0:0", "page 1:1", "empty 2",
+                                                        "page 3:3", "finish 5"}));
     EXPECT_FALSE(sim.engine.MemDownloadActive());
     EXPECT_TRUE(sim.host.loads.empty());  // no dialog waited for 39 or 10
 
@@ -291,41 +287,39 @@ TEST_F(MemoryDownloadTest, MemoryDumpOptionReadsEmptyPagesToo) {
     StartPolling();
     sim.engine.SetMemoryDumpOption(true);
     EXPECT_EQ(Download(), (std::vector<int>{39, 10, 14, 15, 14, 15, 14, 15, 14, 15, 14}));
-    EXPECT_EQ(sim.host.memoryCalls, (std::vector<std::string>{"fallback 10132", "begin 4", "page 0:0", "page 1:1",
-                                                              "page 2:2", "page 3:3", "finish 0"}));
+    EXPECT_EQ(sim.sink.calls, (std::vector<std::string>{"fallback 10132", "begin 4", "page 0:0", "page 1:1", "page 2:2",
+                                                        "page 3:3", "finish 0"}));
 }
 
 TEST_F(MemoryDownloadTest, EmptyMemoryFinishesAtTheFirstPageSelection) {
     panel.memoryPages = 0;
     StartPolling();
     EXPECT_EQ(Download(), (std::vector<int>{39, 10, 14}));
-    EXPECT_EQ(sim.host.memoryCalls, (std::vector<std::string>{"fallback 10132", "begin 0", "finish 0"}));
+    EXPECT_EQ(sim.sink.calls, (std::vector<std::string>{"fallback 10132", "begin 0", "finish 0"}));
 }
 
 TEST_F(MemoryDownloadTest, CancelStopsAtTheNextReply) {
     panel.memoryPages = 6;
     StartPolling();
-    sim.host.memoryWindowShown = true;
     const std::size_t mark = panel.RequestLog().size();
-    ASSERT_TRUE(sim.engine.StartRead(E::MemoryDownload));
-    ASSERT_TRUE(sim.RunUntil([&] { return sim.host.memoryCalls.size() == 3; }, 10000));  // page 0 stored
-    sim.host.memoryCancelRequested = true;  // "Zamknij" during the transfer
+    ASSERT_TRUE(sim.engine.StartMemoryDownload(sim.sink));
+    ASSERT_TRUE(sim.RunUntil([&] { return sim.sink.calls.size() == 3; }, 10000));  // page 0 stored
+    sim.sink.stopRequested = true;                                                 // "Zamknij" during the transfer
     EXPECT_EQ(RequestsUntilIdent(mark), (std::vector<int>{39, 10, 14, 15, 14}));
-    EXPECT_EQ(sim.host.memoryCalls.back(), "cancelled");
+    EXPECT_EQ(sim.sink.calls.back(), "stopped");
     EXPECT_FALSE(sim.engine.MemDownloadActive());
 }
 
 TEST_F(MemoryDownloadTest, WindowGoneEndsTheTransferAtTheNextReply) {
     panel.memoryPages = 6;
     StartPolling();
-    sim.host.memoryWindowShown = true;
     const std::size_t mark = panel.RequestLog().size();
-    ASSERT_TRUE(sim.engine.StartRead(E::MemoryDownload));
-    ASSERT_TRUE(sim.RunUntil([&] { return sim.host.memoryCalls.size() == 4; }, 10000));  // page 1 stored
-    sim.host.memoryWindowShown = false;                                                  // the watchdog closed it
-    const std::size_t callsBefore = sim.host.memoryCalls.size();
+    ASSERT_TRUE(sim.engine.StartMemoryDownload(sim.sink));
+    ASSERT_TRUE(sim.RunUntil([&] { return sim.sink.calls.size() == 4; }, 10000));  // page 1 stored
+    sim.sink.receiving = false;                                                    // the watchdog closed it
+    const std::size_t callsBefore = sim.sink.calls.size();
     EXPECT_EQ(RequestsUntilIdent(mark), (std::vector<int>{39, 10, 14, 15, 14, 15, 14}));
-    EXPECT_EQ(sim.host.memoryCalls.size(), callsBefore);
+    EXPECT_EQ(sim.sink.calls.size(), callsBefore);
     EXPECT_FALSE(sim.engine.MemDownloadActive());
 }
 
@@ -333,16 +327,15 @@ TEST_F(MemoryDownloadTest, RefusedPageEndsTheSequenceAndALaterMemoryReadDoesNotR
     panel.memoryPages = 6;
     StartPolling();
     panel.refuse = [](int request, int count) { return request == REQ_MEMORY_PAGE_READ && count == 1; };
-    sim.host.memoryWindowShown = true;
     const std::size_t mark = panel.RequestLog().size();
-    ASSERT_TRUE(sim.engine.StartRead(E::MemoryDownload));
+    ASSERT_TRUE(sim.engine.StartMemoryDownload(sim.sink));
     EXPECT_EQ(RequestsUntilIdent(mark), (std::vector<int>{39, 10, 14, 15, 14, 15}));
-    sim.host.memoryWindowShown = false;  // its watchdog reports the failure and closes it
+    sim.sink.receiving = false;  // its watchdog reports the failure and closes it
 
     // The default-pressure dialog reads 39 later: no download starts from it.
-    const std::size_t callsBefore = sim.host.memoryCalls.size();
+    const std::size_t callsBefore = sim.sink.calls.size();
     EXPECT_EQ(Read(E::DefaultPressure), std::vector<int>{39});
-    EXPECT_EQ(sim.host.memoryCalls.size(), callsBefore);
+    EXPECT_EQ(sim.sink.calls.size(), callsBefore);
     EXPECT_FALSE(sim.engine.MemDownloadActive());
 }
 

@@ -392,11 +392,9 @@ TEST_F(PanelTest, MemoryDownloadReadsTheUsedPagesAndSkipsTheEmptyOnes) {
     State().baroSensorType = 5;
     FillPages(State().memory, 2, 5);
     StartPolling();
-    sim.host.memoryWindowShown = true;
     EXPECT_EQ(Read(E::MemoryDownload), (std::vector<int>{39, 10, 14, 15, 14, 15, 14, 14, 14}));
-    EXPECT_EQ(sim.host.memoryCalls.front(),
-              "fallback " + std::to_string(static_cast<int>(sim.panelState.m_pressure * 10)));
-    EXPECT_EQ(std::vector<std::string>(sim.host.memoryCalls.begin() + 1, sim.host.memoryCalls.end()),
+    EXPECT_EQ(sim.sink.calls.front(), "fallback " + std::to_string(static_cast<int>(sim.panelState.m_pressure * 10)));
+    EXPECT_EQ(std::vector<std::string>(sim.sink.calls.begin() + 1, sim.sink.calls.end()),
               (std::vector<std::string>{"begin 4", "page 0:" + std::to_string(State().memory.Page(0)[0]),
                                         "page 1:" + std::to_string(State().memory.Page(1)[0]), "empty 2", "empty 3",
                                         "finish 5"}));
@@ -408,7 +406,6 @@ TEST_F(PanelTest, MemoryDownloadStoresThePanelsPageBytes) {
     FillPages(State().memory, 3, 1);
     StartPolling();
     std::vector<std::array<std::uint8_t, 256>> stored;
-    sim.host.memoryWindowShown = true;
     // Compare each stored page with the panel's, through the page the decoder holds.
     sim.host.onWrite = [&](std::string_view frame) {
         if (test::RequestOfFrame(frame) == REQ_MEMORY_PAGE_SELECT && sim.engine.Counters().m_memPage > 0) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/RecordingHost.h"
 #include "protocol/KoralFrameBuilder.h"
 #include "protocol/KoralRequest.h"
 #include "sequencer/RequestEngine.h"
@@ -124,30 +125,6 @@ TEST(WireTraceSwitch, NothingIsWrittenWhileNoTraceIsInForce) {
 
 // ---- what the request engine traces ----
 
-// A host that keeps the frames the engine writes and nothing else.
-class FrameHost : public ISequencerHost {
-public:
-    bool PortExists() const override { return portExists; }
-    void WriteFrame(std::string_view frame) override { frames.emplace_back(frame); }
-    void StartTimer(int, int) override {}
-    void StopTimer(int) override {}
-    void UpdateDisplay(bool) override {}
-    void LoadFromPanel(SettingsExchange) override {}
-    bool MemoryWindowExists() const override { return false; }
-    bool MemoryCancelRequested() const override { return false; }
-    void SetFallbackPressure(double) override {}
-    void BeginPages(int) override {}
-    void StoreEmptyPage(int) override {}
-    void StorePage(int, const std::array<std::uint8_t, 256>&) override {}
-    void FinishDownload(int) override {}
-    void CancelDone() override {}
-    void CloseWaitWindow() override {}
-    void ShowMessage(int, MessageIcon) override {}
-
-    bool portExists = true;
-    std::vector<std::string> frames;
-};
-
 class EngineTrace : public UtcZone {
 protected:
     void Feed(std::string_view bytes) {
@@ -162,7 +139,7 @@ protected:
 
     TraceCapture capture;
     CKoralDecoder panel;
-    FrameHost host;
+    test::RecordingHost host;
     CRequestEngine engine{panel, host};
 };
 
@@ -226,7 +203,7 @@ TEST_F(EngineTrace, PinAndPapFramesAreMasked) {
         Feed("garbage\r\n");  // refused: the pending write goes out after the pause
         engine.OnTimer(kRefusalPauseTimerId);
         ASSERT_EQ(engine.Request(), c.request);
-        const std::string frame = host.frames.back();
+        const std::string frame = host.frames.back().frame;
         const std::string masked = frame.substr(0, 6) + std::string(frame.size() - 8, '*') + "<CR><LF>";
         const std::vector<std::string> events = Events(mark);
         ASSERT_FALSE(events.empty());

@@ -1,31 +1,22 @@
-// What the main window is to the core, without a window: the host of the
-// request engine, the live display and the recorder, driven by the poll loop.
-// It owns the port, the panel state, the engine, the display rows, the
-// recorder and the memory download's core; the commands watch it through
-// its callbacks.
+// koral-cli's view of one panel session: the session's events become the
+// callbacks the commands watch (lines, files, MQTT). The session runs on the
+// poll loop; a device path is bound as a COM number of a ports folder of its
+// own.
 #pragma once
 
-#include <array>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "CliOptions.h"
-#include "display/LiveDisplay.h"
-#include "link/CommPort.h"
-#include "link/PortByteSink.h"
-#include "link/ReceiveQueue.h"
 #include "loop/PollLoop.h"
 #include "memory/MemoryDownload.h"
-#include "protocol/KoralDecoder.h"
-#include "record/Recorder.h"
-#include "sequencer/RequestEngine.h"
+#include "session/PanelSession.h"
 
 namespace koral::cli {
 
-class CCliSession : private ISequencerHost, private ILiveDisplayHost, private IRecorderHost, public IPortByteSink {
+class CCliSession : private ISessionView {
 public:
-    CCliSession(CPollLoop& loop, UiLanguage language, std::string decimalPoint);
+    CCliSession(CPollLoop& loop, UiLanguage language, const std::string& decimalPoint);
     ~CCliSession();
     CCliSession(const CCliSession&) = delete;
     CCliSession& operator=(const CCliSession&) = delete;
@@ -34,24 +25,20 @@ public:
     // `error` when it cannot be), a USB port keeps looking for its panel.
     bool OpenPort(const PortSpec& spec, std::string& error);
     // First request out, display not valid.
-    void Start();
-
-    // From the port's reader thread: queued, handed to the engine on the
-    // loop's thread in arrival order.
-    void PostByte(std::uint8_t b) override;
-    void PostBytes(const std::uint8_t* bytes, std::size_t count) override;
+    void Start() { m_session.Start(); }
 
     // The memory download into Download(); `dump` reads the empty pages too.
     bool StartDownload(bool withDewPoint, bool withVapour, bool dump);
-    bool DownloadRunning() const { return m_downloadShown; }
+    bool DownloadRunning() const { return m_download.Receiving(); }
 
-    CKoralDecoder& Panel() { return m_panel; }
-    CRequestEngine& Engine() { return m_engine; }
-    CLiveDisplay& Display() { return m_display; }
-    CRecorder& Recorder() { return m_recorder; }
+    CPanelSession& Session() { return m_session; }
+    CKoralDecoder& Panel() { return m_session.Panel(); }
+    CRequestEngine& Engine() { return m_session.Engine(); }
+    CLiveDisplay& Display() { return m_session.Display(); }
+    CRecorder& Recorder() { return m_session.Recorder(); }
     CMemoryDownload& Download() { return m_download; }
     // Whether the window would show this row now.
-    bool RowShown(Quantity q) const { return m_rowShown[static_cast<std::size_t>(IndexOf(q))]; }
+    bool RowShown(Quantity q) const { return m_session.RowShown(q); }
 
     // What the commands watch. Each runs on the loop's thread.
     std::function<void(bool dataValid)> onDisplayUpdated;  // after every display update
@@ -67,72 +54,22 @@ public:
     std::function<void(int id)> onOtherTimer;
 
 private:
-    // ISequencerHost
-    bool PortExists() const override { return m_pPort != nullptr; }
-    void WriteFrame(std::string_view frame) override;
-    void StartTimer(int id, int periodMs) override { m_loop.Start(id, periodMs); }
-    void StopTimer(int id) override { m_loop.Stop(id); }
-    void UpdateDisplay(bool dataValid) override;
-    void LoadFromPanel(SettingsExchange dialog) override;
-    bool MemoryWindowExists() const override { return m_downloadShown; }
-    bool MemoryCancelRequested() const override { return false; }
-    void SetFallbackPressure(double hPa) override { m_download.SetFallbackPressure(hPa); }
-    void BeginPages(int pages) override { m_download.BeginPages(pages); }
-    void StoreEmptyPage(int index) override;
-    void StorePage(int index, const std::array<std::uint8_t, 256>& page) override;
-    void FinishDownload(int sensorType) override;
-    void CancelDone() override { m_downloadShown = false; }
-    void CloseWaitWindow() override;
+    // ISessionView
+    void DisplayUpdated(bool dataValid) override;
+    void SettleOver() override;
+    void LoadFromPanel(SettingsExchange exchange) override;
+    void WriteConfirmed() override;
     void ShowMessage(int stringId, MessageIcon icon) override;
-
-    // ILiveDisplayHost
-    void StartSettleTimer() override { m_loop.Start(kSettleTimerId, kSettlePeriodMs, true); }
-    void StopSettleTimer() override { m_loop.Stop(kSettleTimerId); }
-    void EnableCommand(int, bool) override {}
-    void ShowRow(Quantity row, bool shown) override { m_rowShown[static_cast<std::size_t>(IndexOf(row))] = shown; }
-    void RearrangeRows() override {}
-    void RowChanged(Quantity) override {}
-    void SetStatusField(const std::string&) override {}
-    void SetClockField(const std::string&) override {}
-    bool HasWindow() const override { return true; }
-    std::optional<int> RunningRecordingInterval() const override { return m_recorder.RunningInterval(); }
-    SystemTime LocalTime() const override { return LocalSystemTime(); }
-    void StopDdeService() override {}
-    bool StartDdeService(int) override { return true; }
-    void ReportDdeFailure() override {}
-    void NotifyDdeAllChanged() override {}
-    void ReopenRecordingFiles() override;
-
-    // IRecorderHost
-    bool RunRecordingDialog(RecordingSettings&) override { return false; }
-    void ShowRecordingMessage(int stringId, MessageIcon) override;
-    bool AskRecordingQuestion(int) override { return true; }
-    void StartRecordTimer(int periodMs) override { m_loop.Start(kRecordTimerId, periodMs); }
-    void StopRecordTimer() override { m_loop.Stop(kRecordTimerId); }
-    void RecordingStatusChanged() override { m_display.UpdateStatus(); }
-    void ShowRecordingWriteError(int stringId) override;
-    SystemTime RecordingTime() const override { return LocalSystemTime(); }
-
-    void OnTimer(int id);
-    void HandReceivedBytes();
-    void PageDone(int index);
+    void RecordingMessage(int stringId, MessageIcon icon) override;
+    void RecordingWriteError(int stringId) override;
+    void OnTimer(int id) override;
 
     CPollLoop& m_loop;
-    CKoralDecoder m_panel;
-    CRequestEngine m_engine;
-    CLiveDisplay m_display;
-    CRecorder m_recorder;
-    CMemoryDownload m_download;
-    bool m_downloadShown = false;
-    int m_pagesDone = 0;
-    std::array<bool, kQuantityCount> m_rowShown{};
-
-    CReceiveQueue m_received;  // filled by the port's reader
     // A device path is bound as COM1 in a ports folder of our own.
     std::string m_privatePortsDir;
-    // Declared last: destroyed first, so its reader never posts into a
-    // session being torn down.
-    std::unique_ptr<CCommPort> m_pPort;
+    // Before the session: the engine may hold it until the download ends.
+    CMemoryDownload m_download;
+    CPanelSession m_session;
 };
 
 }  // namespace koral::cli

@@ -16,7 +16,6 @@
 #include "app/RecordingConfiguration.h"
 #include "app/ui/MemoryCommands.h"
 #include "app/ui/PanelSettingsCommands.h"
-#include "app/ui/PortByteEvent.h"
 #include "app/ui/ShellCommands.h"
 #include "dde/DdeLayer.h"
 #include "display/RowLayout.h"
@@ -24,8 +23,6 @@
 #include "display/ui/ColorStatic.h"
 #include "display/ui/FontDlg.h"
 #include "display/ui/WindowTimers.h"
-#include "link/SerialPort.h"
-#include "link/USBPort.h"
 #include "record/ui/LogFileDlg.h"
 #include "resources/MenuTable.h"
 #include "resources/ui/UiText.h"
@@ -65,6 +62,19 @@ bool CommandBuilt(int command) {
 
 Size ToSize(const QSize& s) { return Size{s.width(), s.height()}; }
 
+// A task of the panel session, posted from any thread (the port's reader
+// queues bytes this way) and run on the window's thread in posting order.
+class CSessionTaskEvent : public QEvent {
+public:
+    static constexpr QEvent::Type kType = static_cast<QEvent::Type>(QEvent::User + 4);
+
+    explicit CSessionTaskEvent(std::function<void()> task) : QEvent(kType), m_task(std::move(task)) {}
+    void Run() const { m_task(); }
+
+private:
+    std::function<void()> m_task;
+};
+
 }  // namespace
 
 void CClientArea::resizeEvent(QResizeEvent*) {
@@ -73,12 +83,7 @@ void CClientArea::resizeEvent(QResizeEvent*) {
 }
 
 CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget* parent)
-    : QDialog(parent),
-      m_settings(settings),
-      m_services(std::move(services)),
-      m_engine(m_panel, *this),
-      m_display(m_panel, *this),
-      m_recorder(m_display, m_panel, *this) {
+    : QDialog(parent), m_settings(settings), m_services(std::move(services)) {
     m_messages = m_services.messages;
     if (m_messages == nullptr) {
         m_ownMessages = std::make_unique<CMessageBoxService>();
@@ -89,30 +94,22 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
         m_ownTimers = std::make_unique<CWindowTimers>();
         m_timers = m_ownTimers.get();
     }
-    m_timers->SetExpiryHandler([this](int id) { OnTimer(id); });
+    m_session = std::make_unique<CPanelSession>(SessionServices(), static_cast<ISessionView&>(*this));
     if (!m_services.makeDialogTimers) {
         m_services.makeDialogTimers = [] { return std::make_unique<CWindowTimers>(); };
     }
     m_settingsCommands = std::make_unique<CPanelSettingsCommands>(CPanelSettingsCommands::Context{
-        this, m_engine, m_panel, *m_messages, m_services.makeDialogTimers, [this] { return LocalTime(); },
-        [this] { return CurrentDecimalPointForRows(); }, [this] { m_display.StartSettlePeriod(); }});
+        this, Engine(), Panel(), *m_messages, m_services.makeDialogTimers, [this] { return m_session->LocalTime(); },
+        [this] { return CurrentDecimalPointForRows(); }, [this] { Display().StartSettlePeriod(); }});
     m_settingsCommands->m_memoryDewPoint = settings.m_memoryDewPoint != 0;
     m_settingsCommands->m_memoryVapour = settings.m_memoryVapour != 0;
     m_memoryCommands = std::make_unique<CMemoryCommands>(CMemoryCommands::Context{
-        this, m_engine, m_panel, *m_messages, m_services.makeDialogTimers,
-        [this] { return CurrentDecimalPointForRows(); }, [this] { return m_settingsCommands->m_memoryDewPoint; },
+        this, *m_session, *m_messages, m_services.makeDialogTimers, [this] { return CurrentDecimalPointForRows(); },
+        [this] { return m_settingsCommands->m_memoryDewPoint; },
         [this] { return m_settingsCommands->m_memoryVapour; }});
     m_shellCommands = std::make_unique<CShellCommands>(
         CShellCommands::Context{this, *m_messages, *m_timers, m_settings, m_services.settingsFile,
-                                [this] { return m_recorder.OpenFilePaths(); }});
-    m_dde =
-        std::make_unique<CDdeService>(m_services.makeDdeml ? m_services.makeDdeml() : std::make_unique<CDdeLayer>());
-    if (!m_services.makePort) {
-        m_services.makePort = [](int kind) -> std::unique_ptr<CCommPort> {
-            if (kind == kPortKindUsb) return std::make_unique<CUSBPort>();
-            return std::make_unique<CSerialPort>();
-        };
-    }
+                                [this] { return Recorder().OpenFilePaths(); }});
 
     setWindowTitle(QStringLiteral("Koral"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
@@ -122,18 +119,30 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
     m_portSerial = settings.m_portSerial;
     m_topMost = settings.m_topMost;
     m_placement.m_windowRect = settings.m_windowRect;
-    m_recorder.SetSettings(RecordingSettingsOf(settings));
+    Recorder().SetSettings(RecordingSettingsOf(settings));
 
     BuildMenus();
     BuildControls();
-    m_display.SetLanguage(CurrentUiLanguage());
+    Display().SetLanguage(CurrentUiLanguage());
     m_windowCreated = true;
 }
 
-CKoralDlg::~CKoralDlg() {
-    // The port goes first: its reader must not post into a window being torn down.
-    m_pPort.reset();
-    m_timers->SetExpiryHandler(nullptr);
+// The session goes first: its port's reader must not post into a window being
+// torn down, and its recording files close.
+CKoralDlg::~CKoralDlg() { m_session.reset(); }
+
+PanelSessionServices CKoralDlg::SessionServices() {
+    PanelSessionServices s;
+    s.timers = m_timers;
+    s.post = [this](std::function<void()> task) {
+        QCoreApplication::postEvent(this, new CSessionTaskEvent(std::move(task)));
+    };
+    s.makePort = m_services.makePort;
+    s.localTime = m_services.localTime;
+    // Without a layer of its own (the window tests) the values are served in
+    // process, where no other program reaches them.
+    s.ddeml = m_services.makeDdeml ? m_services.makeDdeml() : std::make_unique<CDdeLayer>();
+    return s;
 }
 
 void CKoralDlg::BuildMenus() {
@@ -166,7 +175,7 @@ void CKoralDlg::BuildControls() {
     m_clockField->setReadOnly(true);
     m_clockField->setAlignment(Qt::AlignCenter);
     for (Quantity q : kAllQuantities) {
-        auto* row = new CColorStatic(m_display.Row(q), m_client);
+        auto* row = new CColorStatic(Display().Row(q), m_client);
         m_rowWidgets[static_cast<std::size_t>(IndexOf(q))] = row;
     }
 }
@@ -192,21 +201,17 @@ void CKoralDlg::Initialize() {
     m_statusHeight = m_statusField->sizeHint().height();
     m_clockWidth = ClockFieldWidth();
 
-    m_display.SetDecimalPoint(CurrentDecimalPointForRows());
-    m_display.ConfigureRows(CurrentUiLanguage());
-    m_recorder.SetLanguage(CurrentUiLanguage());
+    m_session->Configure(CurrentUiLanguage(), CurrentDecimalPointForRows());
     ApplyRowStyles();
-    ServeRowsToOtherPrograms();
 
     m_placement.FinishInitializing();
     const Rect& r = m_placement.m_windowRect;
     setGeometry(r.left, r.top, std::max(r.Width(), 1), std::max(r.Height(), 1));
     OnSizeEvent(SizeEventType::Restored, ToSize(m_client->size()));
 
-    UpdateDisplay(false);
     m_topMost = !m_topMost;
     OnAlwaysOnTop();
-    m_engine.Start();
+    m_session->Start();
     m_shellCommands->Start();
 }
 
@@ -216,7 +221,7 @@ std::string CKoralDlg::CurrentDecimalPointForRows() const {
 
 void CKoralDlg::ApplyRowStyles() {
     for (Quantity q : kAllQuantities) {
-        ApplyRowStyle(m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))], m_display.Row(q));
+        ApplyRowStyle(m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))], Display().Row(q));
         CColorStatic* widget = RowWidget(q);
         widget->SetDecimalPoint(QString::fromStdString(CurrentDecimalPointForRows()));
         widget->ApplyValueFont();
@@ -224,7 +229,7 @@ void CKoralDlg::ApplyRowStyles() {
 }
 
 void CKoralDlg::Finish() {
-    m_pPort.reset();
+    m_session->ClosePort();
     m_settings.m_portKind = m_portKind;
     m_settings.m_portNumber = m_portNumber;
     m_settings.m_portSerial = m_portSerial;
@@ -233,105 +238,43 @@ void CKoralDlg::Finish() {
     m_settings.m_memoryDewPoint = m_settingsCommands->m_memoryDewPoint ? 1 : 0;
     m_settings.m_memoryVapour = m_settingsCommands->m_memoryVapour ? 1 : 0;
     for (Quantity q : kAllQuantities) {
-        m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))] = RowStyleOf(m_display.Row(q));
+        m_settings.m_rows[static_cast<std::size_t>(IndexOf(q))] = RowStyleOf(Display().Row(q));
     }
-    StoreRecordingSettings(m_recorder.Settings(), m_settings);
-    m_recorder.Stop();
+    StoreRecordingSettings(Recorder().Settings(), m_settings);
+    Recorder().Stop();
 }
 
-// ---- bytes and timers ----
-
-void CKoralDlg::PostByte(std::uint8_t b) { PostBytes(&b, 1); }
-
-void CKoralDlg::PostBytes(const std::uint8_t* bytes, std::size_t count) {
-    // One event per burst: while the queue holds bytes an event is on its way.
-    if (m_received.Add(bytes, count)) QCoreApplication::postEvent(this, new CPortBytesEvent);
-}
-
-// The bytes leave the queue one at a time: when the engine runs a modal loop
-// (a message box in a hook) a later event takes the next bytes meanwhile, and
-// the order holds.
-void CKoralDlg::HandReceivedBytes() {
-    while (const auto b = m_received.Take()) m_engine.OnByte(*b);
-}
+// ---- the session's tasks and events ----
 
 bool CKoralDlg::event(QEvent* e) {
-    if (e->type() == CPortBytesEvent::kType) {
-        HandReceivedBytes();
+    if (e->type() == CSessionTaskEvent::kType) {
+        static_cast<CSessionTaskEvent*>(e)->Run();
         return true;
     }
     return QDialog::event(e);
 }
 
+// The window's own timers; the session has taken its own.
 void CKoralDlg::OnTimer(int id) {
-    if (m_engine.OnTimer(id) || m_shellCommands->OnTimer(id)) return;
-    if (id == kSettleTimerId) {
-        m_display.OnSettleTimer();
-    } else if (id == kPortRetryTimerId) {
+    if (m_shellCommands->OnTimer(id)) return;
+    if (id == kPortRetryTimerId) {
         // The port dialog waits while the start-up promotion shows.
         if (m_shellCommands->PromotionShowing()) return;
         if (TraceOn()) Trace(TraceEvent::TimerStopped, std::to_string(kPortRetryTimerId));
         m_timers->Stop(kPortRetryTimerId);
         OnPortCommand();
-    } else if (id == kRecordTimerId) {
-        m_recorder.OnRecordTimer();
     }
 }
 
-void CKoralDlg::WriteFrame(std::string_view frame) {
-    if (m_pPort) m_pPort->Write(frame);
-}
-
-void CKoralDlg::StartTimer(int id, int periodMs) { m_timers->Start(id, periodMs); }
-void CKoralDlg::StopTimer(int id) { m_timers->Stop(id); }
-void CKoralDlg::UpdateDisplay(bool dataValid) { m_display.UpdateDisplay(dataValid); }
-void CKoralDlg::LoadFromPanel(SettingsExchange dialog) { m_settingsCommands->LoadFromPanel(dialog); }
-void CKoralDlg::CloseWaitWindow() { m_settingsCommands->CloseWaitWindow(); }
-
-bool CKoralDlg::MemoryWindowExists() const { return m_memoryCommands->MemoryWindowExists(); }
-bool CKoralDlg::MemoryCancelRequested() const { return m_memoryCommands->MemoryCancelRequested(); }
-void CKoralDlg::SetFallbackPressure(double hPa) { m_memoryCommands->SetFallbackPressure(hPa); }
-void CKoralDlg::BeginPages(int pages) { m_memoryCommands->BeginPages(pages); }
-void CKoralDlg::StoreEmptyPage(int index) { m_memoryCommands->StoreEmptyPage(index); }
-void CKoralDlg::StorePage(int index, const std::array<std::uint8_t, 256>& page) {
-    m_memoryCommands->StorePage(index, page);
-}
-void CKoralDlg::FinishDownload(int sensorType) { m_memoryCommands->FinishDownload(sensorType); }
-void CKoralDlg::CancelDone() { m_memoryCommands->CancelDone(); }
+void CKoralDlg::LoadFromPanel(SettingsExchange exchange) { m_settingsCommands->LoadFromPanel(exchange); }
+void CKoralDlg::WriteConfirmed() { m_settingsCommands->CloseWaitWindow(); }
 
 void CKoralDlg::ShowText(const QString& text, MessageIcon icon) {
     m_messages->Show(this, text, MessageButtons::Ok, icon);
 }
 void CKoralDlg::ShowMessage(int stringId, MessageIcon icon) { ShowText(Tr(stringId), icon); }
 
-// ---- the live values for other programs ----
-
-void CKoralDlg::ServeRowsToOtherPrograms() {
-    std::array<const CValueRow*, kDdeTopicCount> rows{};
-    for (std::size_t t = 0; t < rows.size(); ++t) rows[t] = &m_display.Row(kDdeTopicQuantities[t]);
-    m_dde->Server().SetRows(rows, [this](int topic) {
-        return !RowWidget(kDdeTopicQuantities[static_cast<std::size_t>(topic)])->isHidden();
-    });
-    m_dde->Server().SetLanguage(CurrentUiLanguage());
-    m_dde->Server().SetDecimalPoint(CurrentDecimalPointForRows());
-}
-
-void CKoralDlg::StopDdeService() { m_dde->Stop(); }
-bool CKoralDlg::StartDdeService(int panelSerial) { return m_dde->Start(panelSerial); }
-
-// Once per run: without a session bus every registration fails.
-void CKoralDlg::ReportDdeFailure() {
-    if (m_dde->TakeFailureReport()) ShowMessage(IDS_DDE_INIT_FAILED, MessageIcon::Stop);
-}
-
-void CKoralDlg::NotifyDdeAllChanged() {
-    if (!m_dde->AllChanged(m_panel.m_panelSerial)) ReportDdeFailure();
-}
-
-// ---- the live display's host ----
-
-void CKoralDlg::StartSettleTimer() { m_timers->Start(kSettleTimerId, kSettlePeriodMs, true); }
-void CKoralDlg::StopSettleTimer() { m_timers->Stop(kSettleTimerId); }
+// ---- the live display ----
 
 void CKoralDlg::EnableCommand(int command, bool enabled) {
     m_commandRequests[command] = enabled;
@@ -344,7 +287,7 @@ void CKoralDlg::RearrangeRows() { OnSizeEvent(m_placement.RememberedType(), m_pl
 
 void CKoralDlg::RowChanged(Quantity row) { RowWidget(row)->Refresh(); }
 
-void CKoralDlg::SetStatusField(const std::string& text) {
+void CKoralDlg::StatusChanged(const std::string& text) {
     QString shown = QString::fromStdString(text);
     if (m_recordingWriteError != 0) shown += Tr(m_recordingWriteError);
     m_statusField->setText(shown);
@@ -355,9 +298,7 @@ void CKoralDlg::SetStatusField(const std::string& text) {
     RowWidget(Quantity::Temp1)->setFocus();
 }
 
-void CKoralDlg::SetClockField(const std::string& text) { m_clockField->setText(QString::fromStdString(text)); }
-
-SystemTime CKoralDlg::LocalTime() const { return m_services.localTime ? m_services.localTime() : LocalSystemTime(); }
+void CKoralDlg::ClockChanged(const std::string& text) { m_clockField->setText(QString::fromStdString(text)); }
 
 // ---- layout and placement ----
 
@@ -365,7 +306,7 @@ void CKoralDlg::OnSizeEvent(SizeEventType type, Size client) {
     if (!m_placement.OnSize(type, client, WindowRect())) return;
     const int frame = std::clamp(style()->pixelMetric(QStyle::PM_DefaultFrameWidth), kMinFrameWidth, kMaxFrameWidth);
     const MainWindowLayout layout =
-        ComputeLayout(client, m_statusHeight, frame, m_display.CurrentArrangement(), m_clockWidth);
+        ComputeLayout(client, m_statusHeight, frame, Display().CurrentArrangement(), m_clockWidth);
     auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.left, r.top, r.Width(), r.Height()); };
     place(m_statusField, layout.status);
     place(m_clockField, layout.clock);
@@ -434,7 +375,7 @@ void CKoralDlg::OnCommand(int command) {
         case ID_COLOURS: OnColours(); break;
         case ID_FONTS: OnFonts(); break;
         case ID_LANGUAGE: OnLanguage(); break;
-        case ID_RECORDING: m_recorder.OnSettingsCommand(); break;
+        case ID_RECORDING: Recorder().OnSettingsCommand(); break;
         default:
             if (CPanelSettingsCommands::Handles(command)) m_settingsCommands->Run(command);
             if (CMemoryCommands::Handles(command)) m_memoryCommands->Run(command);
@@ -461,13 +402,13 @@ void CKoralDlg::OnAlwaysOnTop() {
 void CKoralDlg::OnColours() {
     std::array<std::pair<ColorRef, ColorRef>, kQuantityCount> saved;
     for (Quantity q : kAllQuantities) {
-        const CValueRow& row = m_display.Row(q);
+        const CValueRow& row = Display().Row(q);
         saved[static_cast<std::size_t>(IndexOf(q))] = {row.m_backColor, row.m_textColor};
     }
     CColorDlg dialog(m_rowWidgets, this);
     if (dialog.exec() == QDialog::Accepted) return;
     for (Quantity q : kAllQuantities) {
-        CValueRow& row = m_display.Row(q);
+        CValueRow& row = Display().Row(q);
         std::tie(row.m_backColor, row.m_textColor) = saved[static_cast<std::size_t>(IndexOf(q))];
         RowWidget(q)->Refresh();
     }
@@ -475,11 +416,11 @@ void CKoralDlg::OnColours() {
 
 void CKoralDlg::OnFonts() {
     std::array<LogFont, kQuantityCount> saved;
-    for (Quantity q : kAllQuantities) saved[static_cast<std::size_t>(IndexOf(q))] = m_display.Row(q).ValueFont();
+    for (Quantity q : kAllQuantities) saved[static_cast<std::size_t>(IndexOf(q))] = Display().Row(q).ValueFont();
     CFontDlg dialog(m_rowWidgets, this);
     if (dialog.exec() == QDialog::Accepted) return;
     for (Quantity q : kAllQuantities) {
-        m_display.Row(q).SetValueFont(saved[static_cast<std::size_t>(IndexOf(q))]);
+        Display().Row(q).SetValueFont(saved[static_cast<std::size_t>(IndexOf(q))]);
         RowWidget(q)->ApplyValueFont();
     }
 }
@@ -495,12 +436,9 @@ bool CKoralDlg::AskRecordingQuestion(int stringId) {
     return m_messages->Show(this, Tr(stringId), MessageButtons::YesNo, MessageIcon::Question) == MessageAnswer::Yes;
 }
 
-void CKoralDlg::StartRecordTimer(int periodMs) { m_timers->Start(kRecordTimerId, periodMs); }
-void CKoralDlg::StopRecordTimer() { m_timers->Stop(kRecordTimerId); }
-
-void CKoralDlg::ShowRecordingWriteError(int stringId) {
+void CKoralDlg::RecordingWriteError(int stringId) {
     m_recordingWriteError = stringId;
-    SetStatusField(m_display.StatusText());
+    StatusChanged(Display().StatusText());
 }
 
 void CKoralDlg::OnLanguage() {
@@ -512,10 +450,7 @@ void CKoralDlg::OnLanguage() {
 
 // ---- the port ----
 
-PortChoice CKoralDlg::CurrentPortChoice() const {
-    if (!m_pPort) return PortChoice{kPortKindNone, 0, {}};
-    return PortChoice{m_pPort->m_kind, m_pPort->m_portNumber, m_pPort->m_serialNumber};
-}
+PortChoice CKoralDlg::CurrentPortChoice() const { return m_session->CurrentPort(); }
 
 void CKoralDlg::StartPortRetryTimer() {
     if (TraceOn()) {
@@ -534,14 +469,14 @@ void CKoralDlg::OnPortCommand() {
     const PortChoice preset = CurrentPortChoice();
     const std::optional<PortChoice> chosen = m_services.runPortDialog(this, preset);
     if (!chosen) return;
-    const PortChoice old = m_pPort ? preset : PortChoice{kPortKindCom, 0, {}};
+    const PortChoice old = m_session->HasPort() ? preset : PortChoice{kPortKindCom, 0, {}};
     // The same port again is left alone while it talks to the panel; while
     // the link is lost it is opened anew at once.
-    const bool linkLost = m_pPort && !m_display.LinkUp();
+    const bool linkLost = m_session->HasPort() && !Display().LinkUp();
     if (ChoiceUnchanged(old, *chosen) && !linkLost) return;
 
-    m_display.EnterNotConnected();
-    m_pPort.reset();
+    m_session->EnterNotConnected();
+    m_session->ClosePort();
     m_portKind = chosen->kind;
     m_portNumber = chosen->number;
     m_portSerial = chosen->serial;
@@ -555,32 +490,19 @@ void CKoralDlg::OnPortCommand() {
     }
     // The request outstanding went to the old port, or to none: the new port
     // hears the first request at once instead of after the response time-out.
-    // During the refusal pause the request follows when the pause is over.
-    if (!m_engine.RefusalPauseRunning()) m_engine.Start();
+    m_session->Start();
 }
 
 bool CKoralDlg::OpenSerialPort() {
-    auto port = m_services.makePort(kPortKindCom);
-    port->Configure(this, m_portNumber, m_portSerial);
-    if (!port->Open()) {
-        QString text = TrArg(IDS_CANNOT_OPEN_PORT, m_portNumber);
-        if (IsPermissionError(port->m_openError)) text += QStringLiteral("\n\n") + Tr(IDS_PORT_PERMISSION_DENIED);
-        port.reset();
-        ShowText(text, MessageIcon::Warning);
-        m_portNumber = 0;
-        return false;
-    }
-    port->Start();
-    m_pPort = std::move(port);
-    return true;
+    if (m_session->OpenPort(PortChoice{kPortKindCom, m_portNumber, m_portSerial})) return true;
+    QString text = TrArg(IDS_CANNOT_OPEN_PORT, m_portNumber);
+    if (IsPermissionError(m_session->OpenError())) text += QStringLiteral("\n\n") + Tr(IDS_PORT_PERMISSION_DENIED);
+    ShowText(text, MessageIcon::Warning);
+    m_portNumber = 0;
+    return false;
 }
 
-void CKoralDlg::OpenUsbPort() {
-    auto port = m_services.makePort(kPortKindUsb);
-    port->Configure(this, m_portNumber, m_portSerial);
-    port->Start();
-    m_pPort = std::move(port);
-}
+void CKoralDlg::OpenUsbPort() { m_session->OpenPort(PortChoice{kPortKindUsb, 0, m_portSerial}); }
 
 void CKoralDlg::OpenRememberedPort() {
     if (m_portKind == kPortKindCom && m_portNumber > 0) {

@@ -1,7 +1,7 @@
 // The main window: menu bar, status and clock fields and the six value rows.
-// It owns the port, the panel state, the request engine and the live display,
-// and is the host all of them talk back to. Every rule lives in those core
-// objects; this class wires them to Qt.
+// It holds the panel session (port, panel state, request engine, live
+// display, recorder, data interface) and turns the session's events into
+// widgets and dialogs. Every rule lives in the core; this class wires it to Qt.
 #pragma once
 
 #include <QDialog>
@@ -13,18 +13,13 @@
 #include <optional>
 
 #include "app/KoralSettings.h"
-#include "dde/DdeService.h"
-#include "display/LiveDisplay.h"
+#include "dde/Ddeml.h"
 #include "display/TimerService.h"
 #include "display/WindowPlacement.h"
 #include "link/CommPort.h"
-#include "link/PortByteSink.h"
 #include "link/PortChoice.h"
-#include "link/ReceiveQueue.h"
-#include "protocol/KoralDecoder.h"
-#include "record/Recorder.h"
 #include "resources/ui/MessageService.h"
-#include "sequencer/RequestEngine.h"
+#include "session/PanelSession.h"
 
 class QAction;
 class QLineEdit;
@@ -66,11 +61,7 @@ struct KoralDlgServices {
     std::string settingsFile;
 };
 
-class CKoralDlg : public QDialog,
-                  private ISequencerHost,
-                  private ILiveDisplayHost,
-                  private IRecorderHost,
-                  public IPortByteSink {
+class CKoralDlg : public QDialog, private ISessionView {
     Q_OBJECT
 public:
     CKoralDlg(KoralSettings& settings, KoralDlgServices services = {}, QWidget* parent = nullptr);
@@ -83,21 +74,16 @@ public:
     // port choice) and deletes the port.
     void Finish();
 
-    // From a port's reader thread: the bytes join the window's receive
-    // queue, and one event is posted when the queue was empty. The window
-    // thread hands them to the engine one by one, in arrival order.
-    void PostByte(std::uint8_t b) override;
-    void PostBytes(const std::uint8_t* bytes, std::size_t count) override;
-
     // Menu commands by number.
     void OnCommand(int command);
     void OnPortCommand();
 
     // For tests and the benchmark.
-    CKoralDecoder& Panel() { return m_panel; }
-    CRequestEngine& Engine() { return m_engine; }
-    CLiveDisplay& Display() { return m_display; }
-    CRecorder& Recorder() { return m_recorder; }
+    CPanelSession& Session() { return *m_session; }
+    CKoralDecoder& Panel() { return m_session->Panel(); }
+    CRequestEngine& Engine() { return m_session->Engine(); }
+    CLiveDisplay& Display() { return m_session->Display(); }
+    CRecorder& Recorder() { return m_session->Recorder(); }
     CPanelSettingsCommands& SettingsCommands() { return *m_settingsCommands; }
     CMemoryCommands& MemoryCommands() { return *m_memoryCommands; }
     CShellCommands& ShellCommands() { return *m_shellCommands; }
@@ -108,7 +94,7 @@ public:
     std::optional<bool> CommandRequest(int command) const;
     QString StatusText() const;
     QString ClockText() const;
-    CCommPort* Port() const { return m_pPort.get(); }
+    CCommPort* Port() const { return m_session->Port(); }
     ITimerService& Timers() { return *m_timers; }
     const CWindowPlacement& Placement() const { return m_placement; }
     bool TopMost() const { return m_topMost; }
@@ -124,57 +110,25 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
-    // ISequencerHost
-    bool PortExists() const override { return m_pPort != nullptr; }
-    void WriteFrame(std::string_view frame) override;
-    void StartTimer(int id, int periodMs) override;
-    void StopTimer(int id) override;
-    void UpdateDisplay(bool dataValid) override;
-    void LoadFromPanel(SettingsExchange dialog) override;
-    bool MemoryWindowExists() const override;
-    bool MemoryCancelRequested() const override;
-    void SetFallbackPressure(double hPa) override;
-    void BeginPages(int pages) override;
-    void StoreEmptyPage(int index) override;
-    void StorePage(int index, const std::array<std::uint8_t, 256>& page) override;
-    void FinishDownload(int sensorType) override;
-    void CancelDone() override;
-    void CloseWaitWindow() override;
-    void ShowMessage(int stringId, MessageIcon icon) override;
-
-    // ILiveDisplayHost
-    void StartSettleTimer() override;
-    void StopSettleTimer() override;
+    // ISessionView
+    bool CanShowStatus() const override { return m_windowCreated; }
     void EnableCommand(int command, bool enabled) override;
     void ShowRow(Quantity row, bool shown) override;
     void RearrangeRows() override;
     void RowChanged(Quantity row) override;
-    void SetStatusField(const std::string& text) override;
-    void SetClockField(const std::string& text) override;
-    bool HasWindow() const override { return m_windowCreated; }
-    std::optional<int> RunningRecordingInterval() const override { return m_recorder.RunningInterval(); }
-    SystemTime LocalTime() const override;
-    void StopDdeService() override;
-    bool StartDdeService(int panelSerial) override;
-    void ReportDdeFailure() override;
-    void NotifyDdeAllChanged() override;
-    void ReopenRecordingFiles() override { m_recorder.ReopenRecordingFiles(); }
-
-    // IRecorderHost
+    void StatusChanged(const std::string& text) override;
+    void ClockChanged(const std::string& text) override;
+    void LoadFromPanel(SettingsExchange exchange) override;
+    void WriteConfirmed() override;
+    void ShowMessage(int stringId, MessageIcon icon) override;
     bool RunRecordingDialog(RecordingSettings& settings) override;
-    void ShowRecordingMessage(int stringId, MessageIcon icon) override { ShowMessage(stringId, icon); }
     bool AskRecordingQuestion(int stringId) override;
-    void StartRecordTimer(int periodMs) override;
-    void StopRecordTimer() override;
-    void RecordingStatusChanged() override { m_display.UpdateStatus(); }
-    void ShowRecordingWriteError(int stringId) override;
-    SystemTime RecordingTime() const override { return LocalTime(); }
+    void RecordingWriteError(int stringId) override;
+    void OnTimer(int id) override;
 
     void BuildMenus();
     void BuildControls();
     void ApplyRowStyles();
-    void ServeRowsToOtherPrograms();
-    void OnTimer(int id);
     void OnAlwaysOnTop();
     void OnColours();
     void OnFonts();
@@ -182,13 +136,13 @@ private:
     void OpenRememberedPort();
     bool OpenSerialPort();
     void OpenUsbPort();
-    void HandReceivedBytes();
     void StartPortRetryTimer();
     PortChoice CurrentPortChoice() const;
     Rect WindowRect() const;
     // The clock field's width: its widest date and time text shows whole.
     int ClockFieldWidth() const;
     SizeEventType CurrentSizeType() const;
+    PanelSessionServices SessionServices();
     void ShowText(const QString& text, MessageIcon icon);
     std::string CurrentDecimalPointForRows() const;
 
@@ -199,18 +153,12 @@ private:
     IMessageService* m_messages = nullptr;
     ITimerService* m_timers = nullptr;
 
-    CKoralDecoder m_panel;
-    CRequestEngine m_engine;
-    CLiveDisplay m_display;
-    CRecorder m_recorder;
+    std::unique_ptr<CPanelSession> m_session;
     std::unique_ptr<CPanelSettingsCommands> m_settingsCommands;
     std::unique_ptr<CMemoryCommands> m_memoryCommands;
     std::unique_ptr<CShellCommands> m_shellCommands;
-    int m_recordingWriteError = 0;       // string shown after the status line, 0 for none
-    std::unique_ptr<CDdeService> m_dde;  // reads the rows: declared after them
+    int m_recordingWriteError = 0;  // string shown after the status line, 0 for none
     CWindowPlacement m_placement;
-    std::unique_ptr<CCommPort> m_pPort;
-    CReceiveQueue m_received;  // filled by the port's reader
     int m_portKind = 0;
     int m_portNumber = 0;
     std::string m_portSerial;

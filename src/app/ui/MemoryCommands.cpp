@@ -22,46 +22,20 @@ void CMemoryCommands::OnMemoryRead() {
     // A second command while the window is open (it is modal) cannot come
     // from the menu; it is ignored all the same.
     if (m_window) return;
+    CPanelSession& session = m_context.session;
+    const bool dump = session.Engine().MemoryDumpOption();
     MemoryDialogServices services;
     services.messages = &m_context.messages;
     services.timers = m_context.makeDialogTimers();
     services.decimalPoint = m_context.decimalPoint ? m_context.decimalPoint() : std::string(".");
-    services.memoryDump = m_context.engine.MemoryDumpOption();
+    services.memoryDump = dump;
     CMemoryDlg window(*m_download, std::move(services), m_context.window);
-    window.Begin(m_context.panel.m_firmwareVersion, m_context.panel.m_panelSerial,
+    window.Begin(session.Panel().m_firmwareVersion, session.Panel().m_panelSerial,
                  m_context.withDewPoint && m_context.withDewPoint(), m_context.withVapour && m_context.withVapour());
     m_window = &window;
-    m_context.engine.StartRead(SettingsExchange::MemoryDownload);
+    session.StartMemoryDownload(*m_download, dump);
     window.exec();
     m_window.clear();
-}
-
-bool CMemoryCommands::MemoryWindowExists() const { return m_window && m_window->TransferWindowShown(); }
-
-bool CMemoryCommands::MemoryCancelRequested() const { return m_window && m_window->CancelRequested(); }
-
-void CMemoryCommands::SetFallbackPressure(double hPa) {
-    if (m_window) m_window->SetFallbackPressure(hPa);
-}
-
-void CMemoryCommands::BeginPages(int pages) {
-    if (m_window) m_window->BeginPages(pages);
-}
-
-void CMemoryCommands::StoreEmptyPage(int index) {
-    if (m_window) m_window->StoreEmptyPage(index);
-}
-
-void CMemoryCommands::StorePage(int index, const std::array<std::uint8_t, kMemoryPageSize>& page) {
-    if (m_window) m_window->StorePage(index, page);
-}
-
-void CMemoryCommands::FinishDownload(int sensorType) {
-    if (m_window) m_window->FinishDownload(sensorType);
-}
-
-void CMemoryCommands::CancelDone() {
-    if (m_window) m_window->CancelDone();
 }
 
 }  // namespace koral

@@ -4,8 +4,9 @@
 // script's self-check); a user never needs them:
 //   KORAL_EXIT_AFTER_MS  closes the main window this long after it appeared;
 //   KORAL_REPORT=1       prints, on stdout, the time from start to the first
-//                        shown window and, at exit, the status line and the
-//                        text of every value row;
+//                        shown window, every message box as it opens and,
+//                        at exit, the status line and the text of every
+//                        value row;
 //   KORAL_SCREENSHOT=F   saves a picture of the main window to F at exit.
 // KORAL_TRACE=FILE (or "-" for standard error) writes the wire trace, for the
 // people who diagnose a panel in the field (see README, Troubleshooting).
@@ -30,6 +31,27 @@ namespace {
 int EnvMs(const char* name) {
     const char* value = std::getenv(name);
     return value != nullptr ? std::atoi(value) : 0;
+}
+
+// Real message boxes, each named on stdout as it opens.
+class CReportedMessages : public koral::CMessageBoxService {
+public:
+    koral::MessageAnswer Show(QWidget* parent, const QString& text, koral::MessageButtons buttons,
+                              koral::MessageIcon icon) override {
+        std::printf("message: %s\n", text.toUtf8().constData());
+        std::fflush(stdout);
+        return CMessageBoxService::Show(parent, text, buttons, icon);
+    }
+};
+
+// A box or dialog still open when the run ends is closed first: its loop
+// returns, and the window's close ends the program.
+void CloseOpenDialogs(const koral::CKoralDlg& window) {
+    for (int i = 0; i < 16; ++i) {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || modal == &window) return;
+        modal->close();
+    }
 }
 
 void PrintRows(koral::CKoralDlg& window) {
@@ -72,6 +94,8 @@ int main(int argc, char** argv) {
     const int exitAfterMs = EnvMs("KORAL_EXIT_AFTER_MS");
     const bool report = std::getenv("KORAL_REPORT") != nullptr;
     const char* screenshot = std::getenv("KORAL_SCREENSHOT");
+    CReportedMessages reportedMessages;
+    if (report) options.services.messages = &reportedMessages;
     if (exitAfterMs > 0 || report) {
         options.onShown = [&sinceStart, exitAfterMs, report, screenshot](koral::CKoralDlg& window) {
             if (report) std::printf("window shown after %lld ms\n", static_cast<long long>(sinceStart.elapsed()));
@@ -79,6 +103,7 @@ int main(int argc, char** argv) {
                 QTimer::singleShot(exitAfterMs, &window, [&window, report, screenshot] {
                     if (report) PrintRows(window);
                     if (screenshot != nullptr) window.grab().save(QString::fromLocal8Bit(screenshot));
+                    CloseOpenDialogs(window);
                     window.accept();
                 });
             }

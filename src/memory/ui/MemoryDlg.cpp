@@ -53,6 +53,10 @@ CMemoryDlg::CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services,
     setWindowTitle(TrDialog("Pamięć"));
     setSizeGripEnabled(true);
     m_services.timers->SetExpiryHandler([this](int id) { OnTimer(id); });
+    m_download.onProgress = [this](int done, int pages) { ShowPageProgress(done, pages); };
+    // Queued: the engine's handling returns before a message can show.
+    m_download.onFinished = [this] { QMetaObject::invokeMethod(this, &CMemoryDlg::ShowResult, Qt::QueuedConnection); };
+    m_download.onStopped = [this] { OnStopped(); };
 
     auto* layout = new QVBoxLayout(this);
     // The list and the waiting state take turns in one place, so the window
@@ -126,6 +130,10 @@ CMemoryDlg::CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services,
 }
 
 CMemoryDlg::~CMemoryDlg() {
+    m_download.LetGo();
+    m_download.onProgress = nullptr;
+    m_download.onFinished = nullptr;
+    m_download.onStopped = nullptr;
     m_services.timers->Stop(kMemoryWatchdogTimerId);
     m_services.timers->SetExpiryHandler(nullptr);
 }
@@ -133,9 +141,8 @@ CMemoryDlg::~CMemoryDlg() {
 void CMemoryDlg::Begin(int firmwareVersion, int panelSerial, bool withDewPoint, bool withVapour) {
     m_firmware = firmwareVersion;
     m_panelSerial = panelSerial;
-    m_cancelRequested = false;
     m_cancelDone = false;
-    m_download.Reset();
+    m_download.Begin();
     m_download.SetDerivedChoices(withDewPoint, withVapour);
     m_model->Clear();
     m_model->SetColumns(MemoryListColumns(firmwareVersion, withDewPoint, withVapour));
@@ -144,7 +151,6 @@ void CMemoryDlg::Begin(int firmwareVersion, int panelSerial, bool withDewPoint, 
     m_progress->setValue(0);
     m_close->setEnabled(true);
     ShowTransferState(true);
-    m_open = true;
     RestartWatchdog();
 }
 
@@ -198,43 +204,24 @@ void CMemoryDlg::OnWatchdog() {
     // message is shown are no longer the window's, and the engine ends the
     // download at its next reply.
     m_cancelDone = true;
-    m_open = false;
+    m_download.LetGo();
     m_services.messages->Show(this, Tr(IDS_TRANSFER_ERROR), MessageButtons::Ok, MessageIcon::Warning);
     CloseWindow();
 }
 
-void CMemoryDlg::SetFallbackPressure(double hPa) {
-    if (m_open) m_download.SetFallbackPressure(hPa);
-}
-
-void CMemoryDlg::BeginPages(int pages) {
-    if (!m_open) return;
-    m_download.BeginPages(pages);
-    m_progress->setRange(0, std::max(pages, 1));
-}
-
-void CMemoryDlg::ShowPageProgress(int index) {
+void CMemoryDlg::ShowPageProgress(int done, int pages) {
+    if (m_cancelDone) return;
     RestartWatchdog();
-    m_progress->setValue(std::min(index + 1, m_progress->maximum()));
+    m_progress->setRange(0, std::max(pages, 1));
+    m_progress->setValue(std::min(done, m_progress->maximum()));
 }
 
-void CMemoryDlg::StoreEmptyPage(int index) {
-    if (m_open && m_download.StoreEmptyPage(index)) ShowPageProgress(index);
-}
-
-void CMemoryDlg::StorePage(int index, const std::array<std::uint8_t, kMemoryPageSize>& page) {
-    if (m_open && m_download.StorePage(index, page)) ShowPageProgress(index);
-}
-
-void CMemoryDlg::FinishDownload(int sensorType) {
-    if (!m_open) return;
+void CMemoryDlg::ShowResult() {
+    if (m_cancelDone) return;
     m_services.timers->Stop(kMemoryWatchdogTimerId);
     m_model->Clear();
-    m_download.FinishDownload(sensorType);
     if (m_services.memoryDump) WriteMemoryDumpFile();
     ShowList();
-    // A stop asked for while the last page came in has nothing left to stop.
-    m_cancelRequested = false;
     m_close->setEnabled(true);
     if (m_download.Records().empty()) {
         m_services.messages->Show(this, Tr(IDS_MEMORY_EMPTY), MessageButtons::Ok, MessageIcon::Information);
@@ -257,7 +244,7 @@ void CMemoryDlg::ShowList() {
     ShowTransferState(false);
 }
 
-void CMemoryDlg::CancelDone() {
+void CMemoryDlg::OnStopped() {
     m_cancelDone = true;
     reject();
 }
@@ -271,8 +258,8 @@ void CMemoryDlg::OnSaveAs() {
 
 void CMemoryDlg::OnCloseButton() {
     if (m_transferring && !m_cancelDone) {
-        // The engine stops the transfer at the panel's next reply and calls CancelDone.
-        m_cancelRequested = true;
+        // The engine stops the transfer at the panel's next reply.
+        m_download.RequestStop();
         m_close->setEnabled(false);
         return;
     }
@@ -288,13 +275,12 @@ void CMemoryDlg::reject() {
 }
 
 void CMemoryDlg::CloseWindow() {
-    m_cancelRequested = false;
     m_cancelDone = false;
     done(QDialog::Rejected);
 }
 
 void CMemoryDlg::done(int result) {
-    m_open = false;
+    m_download.LetGo();
     m_services.timers->Stop(kMemoryWatchdogTimerId);
     QDialog::done(result);
 }

@@ -1,15 +1,13 @@
 // "Pamięć": the logger memory download. While the request engine reads the
-// panel's memory page by page the window shows a progress bar and a watchdog
-// runs; when the last page has arrived it lists the decoded records, shows
-// how much of the memory is used and offers their export ("Zapisz jako").
-// The engine's calls arrive through the main window; every rule of the
-// pages, the decoding and the list texts is the core's (CMemoryDownload,
-// MemoryList).
+// panel's memory page by page into the download, the window shows a progress
+// bar and a watchdog runs; when the last page has arrived it lists the decoded
+// records, shows how much of the memory is used and offers their export
+// ("Zapisz jako"). The window watches the download (CMemoryDownload) that
+// the engine fills; every rule of the pages, the decoding and the list texts
+// is the core's (CMemoryDownload, MemoryList).
 #pragma once
 
 #include <QDialog>
-#include <array>
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -46,25 +44,17 @@ class CMemoryDlg : public QDialog {
     Q_OBJECT
 public:
     // `download` holds the pages and the records; it outlives the window.
+    // The window watches it (its callbacks) while the window lives.
     CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services, QWidget* parent = nullptr);
     ~CMemoryDlg() override;
 
-    // The window's start: the download's inputs, the list's columns, the
-    // waiting state and the watchdog. Call before exec().
+    // The window's start: the download begins taking pages, the list's
+    // columns, the waiting state and the watchdog. Call before exec(), then
+    // hand the download to the engine.
     void Begin(int firmwareVersion, int panelSerial, bool withDewPoint, bool withVapour);
 
-    // For the request engine: the window is shown and the transfer is its.
-    bool TransferWindowShown() const { return m_open; }
-    bool CancelRequested() const { return m_cancelRequested; }
-    bool CancelIsDone() const { return m_cancelDone; }
-
-    // The engine's calls during a download.
-    void SetFallbackPressure(double hPa);
-    void BeginPages(int pages);
-    void StoreEmptyPage(int index);
-    void StorePage(int index, const std::array<std::uint8_t, kMemoryPageSize>& page);
-    void FinishDownload(int sensorType);
-    void CancelDone();
+    // The user asked to stop and the engine has not stopped yet.
+    bool CancelRequested() const { return m_download.StopRequested(); }
 
     // "Zapisz jako": the export of the listed records.
     void OnSaveAs();
@@ -91,7 +81,12 @@ private:
     void OnTimer(int id);
     void OnWatchdog();
     void RestartWatchdog();
-    void ShowPageProgress(int index);
+    void ShowPageProgress(int done, int pages);
+    // The last page is in: the list, or the message that the memory is
+    // empty, after the engine's handling has returned.
+    void ShowResult();
+    // The engine has stopped at the user's request.
+    void OnStopped();
     void ShowTransferState(bool transferring);
     void ShowList();
     void FitColumns();
@@ -103,10 +98,8 @@ private:
     MemoryDialogServices m_services;
     int m_firmware = 0;
     int m_panelSerial = 0;
-    bool m_open = false;
     bool m_transferring = false;  // the progress bar is shown
-    bool m_cancelRequested = false;
-    bool m_cancelDone = false;
+    bool m_cancelDone = false;    // the transfer is over: pages no longer go to the window
 
     CMemoryListModel* m_model = nullptr;
     QStackedWidget* m_stack = nullptr;
