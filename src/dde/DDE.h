@@ -24,8 +24,8 @@ inline constexpr std::array<Quantity, kDdeTopicCount> kDdeTopicQuantities = {
     Quantity::Temp1, Quantity::Temp2, Quantity::Humidity, Quantity::DewPoint, Quantity::Vapour, Quantity::Pressure,
 };
 inline constexpr const char* kDdeServiceName = "KORAL";
-inline constexpr int kDdeTopicNameFirst = 145;  // texts 145..150 in topic order
-inline constexpr int kDdeItemNameFirst = 151;   // texts 151..153
+inline constexpr int kDdeTopicNameFirst = IDS_DDE_TOPIC_TEMP1;  // one text per topic, in topic order
+inline constexpr int kDdeItemNameFirst = IDS_DDE_ITEM_RESULT;   // one text per item
 // The wildcard pair list has room for every topic and the closing zero pair.
 inline constexpr int kDdeWildPairs = kDdeTopicCount + 1;
 

@@ -1,13 +1,14 @@
 #include "dde/DdeItemText.h"
 
 #include "display/ValueText.h"
+#include "resources/StringTable.h"
 
 namespace koral {
 
 namespace {
 
-constexpr int kStatusErrorText = 195;  // "Błąd pomiaru"
-constexpr int kStatusOkText = 196;     // "Pomiar OK"
+constexpr int kStatusErrorText = IDS_DDE_STATUS_ERROR;
+constexpr int kStatusOkText = IDS_DDE_STATUS_OK;
 
 bool ServedUnit(int unit) {
     return unit == UNIT_CELSIUS || unit == UNIT_HPA || unit == UNIT_PERCENT || unit == UNIT_PPM;

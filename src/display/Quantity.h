@@ -7,6 +7,7 @@
 
 #include "display/DisplayTypes.h"
 #include "display/ValueText.h"
+#include "resources/StringTable.h"
 
 namespace koral {
 
@@ -39,12 +40,12 @@ struct QuantityInfo {
 };
 
 inline constexpr std::array<QuantityInfo, kQuantityCount> kQuantityInfo = {{
-    {Quantity::Temp1, 1003, 154, UNIT_CELSIUS, "TEMP1", MakeRgb(202, 228, 255), MakeRgb(0, 64, 128)},
-    {Quantity::Temp2, 1004, 155, UNIT_CELSIUS, "TEMP2", MakeRgb(184, 218, 255), MakeRgb(0, 50, 100)},
-    {Quantity::Humidity, 1007, 157, UNIT_PERCENT, "RH", MakeRgb(184, 218, 255), MakeRgb(0, 50, 100)},
-    {Quantity::Pressure, 1005, 156, UNIT_HPA, "PRESSURE", MakeRgb(164, 208, 255), MakeRgb(0, 36, 72)},
-    {Quantity::DewPoint, 1006, 158, UNIT_CELSIUS, "DP", MakeRgb(164, 208, 208), MakeRgb(24, 48, 48)},
-    {Quantity::Vapour, 1008, 159, UNIT_PPM, "WB", MakeRgb(200, 228, 228), MakeRgb(30, 60, 60)},
+    {Quantity::Temp1, 1003, IDS_CAPTION_TEMP1, UNIT_CELSIUS, "TEMP1", MakeRgb(202, 228, 255), MakeRgb(0, 64, 128)},
+    {Quantity::Temp2, 1004, IDS_CAPTION_TEMP2, UNIT_CELSIUS, "TEMP2", MakeRgb(184, 218, 255), MakeRgb(0, 50, 100)},
+    {Quantity::Humidity, 1007, IDS_CAPTION_HUMIDITY, UNIT_PERCENT, "RH", MakeRgb(184, 218, 255), MakeRgb(0, 50, 100)},
+    {Quantity::Pressure, 1005, IDS_CAPTION_PRESSURE, UNIT_HPA, "PRESSURE", MakeRgb(164, 208, 255), MakeRgb(0, 36, 72)},
+    {Quantity::DewPoint, 1006, IDS_CAPTION_DEW_POINT, UNIT_CELSIUS, "DP", MakeRgb(164, 208, 208), MakeRgb(24, 48, 48)},
+    {Quantity::Vapour, 1008, IDS_CAPTION_VAPOUR, UNIT_PPM, "WB", MakeRgb(200, 228, 228), MakeRgb(30, 60, 60)},
 }};
 
 constexpr const QuantityInfo& InfoOf(Quantity q) { return kQuantityInfo[static_cast<std::size_t>(q)]; }

@@ -7,13 +7,14 @@
 #include "protocol/SystemTime.h"
 #include "record/RecordFile.h"
 #include "record/TextRecord.h"
+#include "resources/StringTable.h"
 
 namespace koral {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kBinaryExtension = ".trd";
-constexpr int kHeaderStringId = 168;  // "Data i Godzina   "
+constexpr int kHeaderStringId = IDS_MEMORY_DATE_TIME;
 
 // The quantities of a memory record in the export's order.
 struct ExportColumn {
@@ -26,12 +27,12 @@ struct ExportColumn {
 };
 
 constexpr std::array<ExportColumn, 6> kColumns = {{
-    {169, kChannelTemp1, &CMemoryRec::m_hasT1, &CMemoryRec::m_errT1, &CMemoryRec::m_t1, -1},
-    {170, kChannelTemp2, &CMemoryRec::m_hasT2, &CMemoryRec::m_errT2, &CMemoryRec::m_t2, -1},
-    {171, kChannelHumidity, &CMemoryRec::m_hasRh, &CMemoryRec::m_errRh, &CMemoryRec::m_rh, 1},
-    {172, kChannelPressure, &CMemoryRec::m_hasP, &CMemoryRec::m_errP, &CMemoryRec::m_p, 1},
-    {173, kChannelDewPoint, &CMemoryRec::m_hasDp, &CMemoryRec::m_errDp, &CMemoryRec::m_dp, 1},
-    {174, kChannelVapour, &CMemoryRec::m_hasWb, &CMemoryRec::m_errWb, &CMemoryRec::m_wb, 0},
+    {IDS_MEMORY_TEMP1, kChannelTemp1, &CMemoryRec::m_hasT1, &CMemoryRec::m_errT1, &CMemoryRec::m_t1, -1},
+    {IDS_MEMORY_TEMP2, kChannelTemp2, &CMemoryRec::m_hasT2, &CMemoryRec::m_errT2, &CMemoryRec::m_t2, -1},
+    {IDS_MEMORY_HUMIDITY, kChannelHumidity, &CMemoryRec::m_hasRh, &CMemoryRec::m_errRh, &CMemoryRec::m_rh, 1},
+    {IDS_MEMORY_PRESSURE, kChannelPressure, &CMemoryRec::m_hasP, &CMemoryRec::m_errP, &CMemoryRec::m_p, 1},
+    {IDS_MEMORY_DEW_POINT, kChannelDewPoint, &CMemoryRec::m_hasDp, &CMemoryRec::m_errDp, &CMemoryRec::m_dp, 1},
+    {IDS_MEMORY_VAPOUR, kChannelVapour, &CMemoryRec::m_hasWb, &CMemoryRec::m_errWb, &CMemoryRec::m_wb, 0},
 }};
 
 int Decimals(const ExportColumn& column, const CMemoryRec& r) {

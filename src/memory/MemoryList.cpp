@@ -3,6 +3,7 @@
 #include "display/ValueText.h"
 #include "protocol/Firmware.h"
 #include "protocol/SystemTime.h"
+#include "resources/StringTable.h"
 
 namespace koral {
 namespace {
@@ -21,14 +22,14 @@ std::string QuantityText(bool has, bool err, double value, int decimals, std::st
 
 int CaptionId(MemoryColumn column) {
     switch (column) {
-        case MemoryColumn::Number: return 167;    // "Nr"
-        case MemoryColumn::Time: return 168;      // "Data i Godzina   "
-        case MemoryColumn::Temp1: return 169;     // "T1 °C"
-        case MemoryColumn::Temp2: return 170;     // "T2 °C"
-        case MemoryColumn::Humidity: return 171;  // "RH %"
-        case MemoryColumn::Pressure: return 172;  // "P hPa"
-        case MemoryColumn::DewPoint: return 173;  // "DP °C"
-        case MemoryColumn::Vapour: return 174;    // "Zaw. p. w. ppm"
+        case MemoryColumn::Number: return IDS_MEMORY_NUMBER;
+        case MemoryColumn::Time: return IDS_MEMORY_DATE_TIME;
+        case MemoryColumn::Temp1: return IDS_MEMORY_TEMP1;
+        case MemoryColumn::Temp2: return IDS_MEMORY_TEMP2;
+        case MemoryColumn::Humidity: return IDS_MEMORY_HUMIDITY;
+        case MemoryColumn::Pressure: return IDS_MEMORY_PRESSURE;
+        case MemoryColumn::DewPoint: return IDS_MEMORY_DEW_POINT;
+        case MemoryColumn::Vapour: return IDS_MEMORY_VAPOUR;
     }
     return 0;
 }

@@ -5,6 +5,7 @@
 
 #include "protocol/KoralHex.h"
 #include "protocol/KoralRequest.h"
+#include "protocol/RequestCatalogue.h"
 
 namespace koral {
 namespace {
@@ -19,84 +20,25 @@ std::int64_t RoundHundredths(std::int64_t v) {
     return v;
 }
 
-// Minimum line length of the polling and information replies; 0 where the
-// handler tests the length itself.
-int MinimumLength(int request) {
-    switch (request) {
-        case REQ_PANEL_IDENT: return 25;
-        case REQ_BOREA_MEASURE: return 47;
-        case REQ_ASTER_MEASURE: return 42;
-        case REQ_PRESSURE: return 18;
-        case REQ_PANEL_OPTIONS: return 8;
-        case REQ_CLOCK_READ: return 10;
-        case REQ_MEMORY_INFO: return 26;
-        case REQ_MEMORY_PAGE_SELECT: return 16;
-        case REQ_MEMORY_PAGE_READ: return 781;
-        case REQ_BARO_INFO: return 8;
-        case REQ_PRESSURE_EXT: return 24;
-        default: return 0;
-    }
-}
-
 // The settings reads that store one word at position 10.
 struct WordRead {
     int request;
-    int minLength;    // refused below this
-    int statusDigit;  // bit 0 set: the panel declines
     int storeLength;  // the word is stored only from this length on
     int CKoralDecoder::*member;
     int CKoralDecoder::*enabledFlag;  // support flag from bit 2 of digit 7, stored before the status test
 };
 
 constexpr WordRead kWordReads[] = {
-    {REQ_MODEM_OPTIONS_READ, 8, 8, 13, &CKoralDecoder::m_modemOptions, &CKoralDecoder::m_modemEnabled},
-    {REQ_MODEM_REPEAT_READ, 8, 8, 13, &CKoralDecoder::m_modemRepeat, nullptr},
-    {REQ_MODEM_PORT_READ, 8, 8, 13, &CKoralDecoder::m_modemPort, nullptr},
-    {REQ_MODEM_ALARM_FLAGS_READ, 8, 8, 13, &CKoralDecoder::m_modemAlarmFlags, nullptr},
-    {REQ_DISPLAY_READ, 13, 8, 0, &CKoralDecoder::m_displayFlags, nullptr},
-    {REQ_DEFPRESSURE_READ, 13, 8, 0, &CKoralDecoder::m_defPressure, nullptr},
-    {REQ_PRINT_READ, 13, 8, 0, &CKoralDecoder::m_printOptions, &CKoralDecoder::m_printerEnabled},
-    {REQ_HISTORY_READ, 13, 8, 0, &CKoralDecoder::m_historyFlags, nullptr},
-    {REQ_ALARM_FLAGS_READ, 8, 8, 13, &CKoralDecoder::m_alarmFlags, nullptr},
-    {REQ_ALARM_DELAY_READ, 8, 8, 13, &CKoralDecoder::m_alarmDelay, nullptr},
-};
-
-// Replies to writes: the status bit stands after the echoed parameters.
-struct WriteReply {
-    int request;
-    int minLength;
-    int statusDigit;              // -1: no status bit
-    int CKoralDecoder::*ackFlag;  // null: the reply only lets the sequence go on
-    bool notifies;                // calls OnWriteAcknowledged
-};
-
-constexpr WriteReply kWriteReplies[] = {
-    {REQ_CLOCK_WRITE, 17, 17, &CKoralDecoder::m_ackClock, true},
-    {REQ_MEMORY_SET_1, 13, 13, nullptr, false},
-    {REQ_MEMORY_SET_2, 13, 13, nullptr, false},
-    {REQ_MEMORY_APPLY, 8, 8, &CKoralDecoder::m_ackMemorySettings, true},
-    {REQ_MEMORY_CLEAR, 8, 8, &CKoralDecoder::m_ackMemoryClear, false},
-    {REQ_MODEM_OPTIONS_WRITE, 13, 13, nullptr, false},
-    {REQ_MODEM_NUMBER_WRITE, 18, 18, nullptr, false},
-    {REQ_MODEM_IP_WRITE, 17, 17, nullptr, false},
-    {REQ_MODEM_PORT_WRITE, 13, 13, nullptr, false},
-    {REQ_MODEM_TEXT_WRITE, 18, 18, &CKoralDecoder::m_ackPap, true},              // flag only for the last PAP chunk
-    {REQ_MODEM_STATION_WRITE, 18, 18, &CKoralDecoder::m_ackModemOptions, true},  // flag only for the last chunk
-    {REQ_MODEM_ALARM_WRITE, 18, 18, nullptr, false},
-    {REQ_MODEM_ALARM_FLAGS_WRITE, 13, 13, &CKoralDecoder::m_ackModemAlarms, true},
-    {REQ_AUTOOFF_WRITE, 11, 11, &CKoralDecoder::m_ackAutoOff, true},
-    {REQ_DISPLAY_WRITE, 13, 13, &CKoralDecoder::m_ackDisplay, true},
-    {REQ_DEFPRESSURE_WRITE, 13, 13, &CKoralDecoder::m_ackDefPressure, true},
-    {REQ_PRINT_WRITE, 13, 13, &CKoralDecoder::m_ackPrint, true},
-    {REQ_MODEM_REPEAT_WRITE, 13, 13, nullptr, false},
-    {REQ_PIN_WRITE, 17, 17, &CKoralDecoder::m_ackPin, true},
-    {REQ_OUTPUTS_WRITE, 14, 14, nullptr, false},
-    {REQ_OUTPUTS_APPLY, 6, -1, &CKoralDecoder::m_ackOutputs, true},
-    {REQ_HISTORY_WRITE, 13, 13, &CKoralDecoder::m_ackHistory, true},
-    {REQ_ALARM_LEVEL_WRITE, 18, 18, nullptr, false},
-    {REQ_ALARM_FLAGS_WRITE, 13, 13, &CKoralDecoder::m_ackAlarms, true},
-    {REQ_ALARM_DELAY_WRITE, 13, 13, nullptr, false},
-    {REQ_PRINT_HEADER_WRITE, 20, 18, nullptr, false},
+    {REQ_MODEM_OPTIONS_READ, 13, &CKoralDecoder::m_modemOptions, &CKoralDecoder::m_modemEnabled},
+    {REQ_MODEM_REPEAT_READ, 13, &CKoralDecoder::m_modemRepeat, nullptr},
+    {REQ_MODEM_PORT_READ, 13, &CKoralDecoder::m_modemPort, nullptr},
+    {REQ_MODEM_ALARM_FLAGS_READ, 13, &CKoralDecoder::m_modemAlarmFlags, nullptr},
+    {REQ_DISPLAY_READ, 0, &CKoralDecoder::m_displayFlags, nullptr},
+    {REQ_DEFPRESSURE_READ, 0, &CKoralDecoder::m_defPressure, nullptr},
+    {REQ_PRINT_READ, 0, &CKoralDecoder::m_printOptions, &CKoralDecoder::m_printerEnabled},
+    {REQ_HISTORY_READ, 0, &CKoralDecoder::m_historyFlags, nullptr},
+    {REQ_ALARM_FLAGS_READ, 13, &CKoralDecoder::m_alarmFlags, nullptr},
+    {REQ_ALARM_DELAY_READ, 13, &CKoralDecoder::m_alarmDelay, nullptr},
 };
 
 template <typename Row, size_t N>
@@ -173,18 +115,20 @@ int CKoralDecoder::DecodeReply(const char* line, int length, int request) {
     if (!LineChecksumOk(m_lineLength, m_line.data())) return 0;
     if (!IsValidRequest(request)) return 0;
 
-    const std::string_view prefix = ReplyPrefixOf(request);
+    const RequestDescriptor& d = DescriptorOf(request);
+    const std::string_view prefix = d.replyPrefix;
     const bool prefixOk =
         static_cast<size_t>(length) >= prefix.size() && std::memcmp(m_line.data(), prefix.data(), prefix.size()) == 0;
     if (request == REQ_PANEL_IDENT) return DecodeIdent();  // sets the error flag itself when refused
     if (!prefixOk) return 0;
-    if (length < MinimumLength(request)) return 0;
+    // The probe information stores the absence flags before its length test.
+    if (request == REQ_BOREA_INFO) return DecodeProbeInfo(true);
+    if (request == REQ_ASTER_INFO) return DecodeProbeInfo(false);
+    if (length < d.minReplyLength) return 0;
 
     switch (request) {
-        case REQ_BOREA_INFO: return DecodeProbeInfo(true);
         case REQ_BOREA_MEASURE: return DecodeBoreaMeasure();
         case REQ_ASTER_MEASURE: return DecodeAsterMeasure();
-        case REQ_ASTER_INFO: return DecodeProbeInfo(false);
         case REQ_PRESSURE: return DecodePressure();
         case REQ_PANEL_OPTIONS: return DecodePanelOptions();
         case REQ_CLOCK_READ: return DecodeClock();
@@ -197,13 +141,19 @@ int CKoralDecoder::DecodeReply(const char* line, int length, int request) {
         case REQ_BOREA_CALDATE: return DecodeCalDate(true);
         default: break;
     }
-    if (FindRow(kWriteReplies, request) != nullptr) return DecodeWriteReply(request);
+    if (d.kind == RequestKind::Write) return DecodeWriteReply(request);
     return DecodeSettingsRead(request);
 }
 
+bool CKoralDecoder::Declined(int request) const {
+    const int digit = DescriptorOf(request).statusDigit;
+    return digit >= 0 && Bit(digit, 0);
+}
+
 int CKoralDecoder::DecodeIdent() {
-    const std::string_view prefix = ReplyPrefixOf(REQ_PANEL_IDENT);
-    if (m_lineLength < 25 || std::memcmp(m_line.data(), prefix.data(), prefix.size()) != 0) {
+    const RequestDescriptor& d = DescriptorOf(REQ_PANEL_IDENT);
+    const std::string_view prefix = d.replyPrefix;
+    if (m_lineLength < d.minReplyLength || std::memcmp(m_line.data(), prefix.data(), prefix.size()) != 0) {
         m_measureError = 1;
         return 0;
     }
@@ -235,7 +185,7 @@ int CKoralDecoder::DecodeProbeInfo(bool borea) {
     }
     thisAbsent = 0;
     otherAbsent = 1;  // only one probe is expected at a time
-    if (m_lineLength < 8) return 0;
+    if (m_lineLength < DescriptorOf(borea ? REQ_BOREA_INFO : REQ_ASTER_INFO).minReplyLength) return 0;
 
     const bool has13 = m_lineLength >= 13;
     if (borea) {
@@ -302,7 +252,7 @@ int CKoralDecoder::DecodePressure() {
 }
 
 int CKoralDecoder::DecodePanelOptions() {
-    if (Bit(8, 0)) return 0;
+    if (Declined(REQ_PANEL_OPTIONS)) return 0;
     m_printerSupport = m_lineLength >= 11 && Bit(11, 0);
     m_modemSupport = m_lineLength >= 11 && Bit(11, 1);
     return 1;
@@ -316,7 +266,7 @@ int CKoralDecoder::DecodeClock() {
 }
 
 int CKoralDecoder::DecodeMemoryInfo() {
-    if (Bit(8, 0)) return 0;
+    if (Declined(REQ_MEMORY_INFO)) return 0;
     m_memoryPages = Word(10);
     m_memorySetting1 = Word(18);
     m_memorySetting2 = Word(23);
@@ -324,14 +274,15 @@ int CKoralDecoder::DecodeMemoryInfo() {
 }
 
 int CKoralDecoder::DecodePageSelect() {
-    if (Bit(13, 0)) return 0;
+    if (Declined(REQ_MEMORY_PAGE_SELECT)) return 0;
     m_pageEmpty = Byte(15) == 0xFF;
     return 1;
 }
 
 int CKoralDecoder::DecodePageRead() {
-    if (Bit(12, 0)) return 0;
-    for (int i = 0; i < 256; ++i) m_page[static_cast<size_t>(i)] = static_cast<std::uint8_t>(Byte(13 + 3 * i));
+    if (Declined(REQ_MEMORY_PAGE_READ)) return 0;
+    for (int i = 0; i < kMemoryPageSize; ++i)
+        m_page[static_cast<size_t>(i)] = static_cast<std::uint8_t>(Byte(13 + 3 * i));
     return 1;
 }
 
@@ -393,25 +344,24 @@ int CKoralDecoder::DecodeCalDate(bool borea) {
 
 int CKoralDecoder::DecodeSettingsRead(int request) {
     if (const WordRead* row = FindRow(kWordReads, request)) {
-        if (m_lineLength < row->minLength) return 0;
         if (row->enabledFlag != nullptr) this->*(row->enabledFlag) = Bit(7, 2) ? 0 : 1;
-        if (Bit(row->statusDigit, 0)) return 0;
+        if (Declined(request)) return 0;
         if (m_lineLength >= row->storeLength) this->*(row->member) = Word(10);
         return 1;
     }
 
     switch (request) {
         case REQ_MODEM_NUMBER_READ: {
-            if (m_lineLength < 11 || Bit(11, 0)) return 0;
+            if (Declined(request)) return 0;
             if (m_lineLength >= 40) {
                 const int index = Digit(8);
-                if (index >= 4) return 0;
+                if (index >= kModemNumberCount) return 0;
                 m_modemNumber[static_cast<size_t>(index)] = Text(13, 14);
             }
             return 1;
         }
         case REQ_MODEM_IP_READ: {
-            if (m_lineLength < 8 || Bit(8, 0)) return 0;
+            if (Declined(request)) return 0;
             if (m_lineLength >= 17) {
                 for (int i = 0; i < 4; ++i)
                     m_modemIp[static_cast<size_t>(i)] = static_cast<std::uint8_t>(Byte(10 + 2 * i));
@@ -419,45 +369,40 @@ int CKoralDecoder::DecodeSettingsRead(int request) {
             return 1;
         }
         case REQ_MODEM_TEXT_READ: {
-            if (m_lineLength < 11 || Bit(11, 0)) return 0;
+            if (Declined(request)) return 0;
             if (m_lineLength >= 76) {
                 const int index = Digit(8);
-                if (index > 1) return 0;
+                if (index >= kModemTextReadCount) return 0;
                 m_modemText[static_cast<size_t>(index)] = Text(13, 32);
             }
             return 1;
         }
         case REQ_MODEM_STATION_READ: {
-            if (m_lineLength < 11 || Bit(11, 0)) return 0;
+            if (Declined(request)) return 0;
             if (m_lineLength >= 40) m_modemStation = Text(13, 14);
             return 1;
         }
         case REQ_MODEM_ALARM_READ: {
-            if (m_lineLength < 11) return 0;
             m_modemEnabled = Bit(10, 2) ? 0 : 1;
-            if (Bit(11, 0)) return 0;
+            if (Declined(request)) return 0;
             if (m_lineLength >= 18) {
-                const int index = Byte(7);
+                const int entry = ModemAlarmEntryOfIndex(Byte(7));
                 std::int64_t value = 0;
                 for (int i = 0; i < 6; ++i) value = value * 16 + Digit(13 + i);
-                if (index >= 0 && index <= 3) {
-                    if (Bit(13, 3)) value = (value & 0xFFFFF) - (std::int64_t{1} << 20);
-                    m_modemAlarm[static_cast<size_t>(index)] = static_cast<std::int32_t>(value);
-                } else if (index >= 4 && index <= 7) {
-                    m_modemAlarm[static_cast<size_t>(index)] = static_cast<std::int32_t>(value);
-                } else if (index >= 64 && index <= 67) {
-                    m_modemAlarm[static_cast<size_t>(index - 64 + 8)] = static_cast<std::int32_t>(value);
+                if (entry >= 0 && entry < kSignedTableEntries && Bit(13, 3)) {
+                    value = (value & 0xFFFFF) - (std::int64_t{1} << 20);
                 }
+                if (entry >= 0) m_modemAlarm[static_cast<size_t>(entry)] = static_cast<std::int32_t>(value);
             }
             return 1;
         }
         case REQ_AUTOOFF_READ: {
-            if (m_lineLength < 11 || Bit(8, 0)) return 0;
+            if (Declined(request)) return 0;
             m_autoOff = Byte(10);
             return 1;
         }
         case REQ_OUTPUTS_READ: {
-            if (m_lineLength < 16 || Bit(16, 0)) return 0;
+            if (Declined(request)) return 0;
             if (m_lineLength >= 57) {
                 m_outputsD = Byte(18 + 3 * 0x0D);
                 m_outputsF = Byte(18 + 3 * 0x0F);
@@ -465,21 +410,21 @@ int CKoralDecoder::DecodeSettingsRead(int request) {
             return 1;
         }
         case REQ_ALARM_LEVEL_READ: {
-            if (m_lineLength < 11 || Bit(11, 0)) return 0;
+            if (Declined(request)) return 0;
             if (m_lineLength >= 20) {
                 const int index = Byte(7);
-                if (index >= 0 && index <= 3) {
+                if (index >= 0 && index < kSignedTableEntries) {
                     m_alarmLevel[static_cast<size_t>(index)] = static_cast<std::int32_t>(Signed32(13));
-                } else if (index >= 4 && index <= 7) {
+                } else if (index >= kSignedTableEntries && index < kAlarmLevelCount) {
                     m_alarmLevel[static_cast<size_t>(index)] = static_cast<std::int32_t>(Dword(13));
                 }
             }
             return 1;
         }
         case REQ_PRINT_HEADER_READ: {
-            if (m_lineLength < 113 || Bit(11, 0)) return 0;
+            if (Declined(request)) return 0;
             std::string header;
-            for (int i = 0; i < 48; ++i) {
+            for (int i = 0; i < kPrintHeaderBytes; ++i) {
                 const int b = Byte(13 + 2 * i);
                 if (b == 0) break;
                 header.push_back(static_cast<char>(b));
@@ -497,28 +442,21 @@ void CKoralDecoder::Acknowledge(int request, int& flag) {
 }
 
 int CKoralDecoder::DecodeWriteReply(int request) {
-    const WriteReply* row = FindRow(kWriteReplies, request);
-    if (m_lineLength < row->minLength) return 0;
+    const RequestDescriptor& d = DescriptorOf(request);
     if (request == REQ_MODEM_TEXT_WRITE) m_modemEnabled = Bit(17, 2) ? 0 : 1;
     if (request == REQ_PIN_WRITE) m_modemEnabled = Bit(16, 2) ? 0 : 1;
-    if (row->statusDigit >= 0 && Bit(row->statusDigit, 0)) return 0;
-    if (row->ackFlag == nullptr) return 1;
+    if (Declined(request)) return 0;
+    if (d.ackFlag == nullptr) return 1;
 
-    if (request == REQ_MODEM_TEXT_WRITE) {
-        // Only the last chunk of the PAP password (text 2) confirms the write.
-        if (Digit(7) == 2 && Digit(8) > 9) Acknowledge(request, this->*(row->ackFlag));
-        return 1;
-    }
-    if (request == REQ_MODEM_STATION_WRITE) {
-        // Only the last station chunk (4) confirms the modem options: a
-        // command started after an earlier one would drop the chunks left.
-        if (Digit(8) >= 4) Acknowledge(request, this->*(row->ackFlag));
-        return 1;
-    }
-    if (row->notifies) {
-        Acknowledge(request, this->*(row->ackFlag));
+    // Only the last chunk of a chunked write confirms it (the echoed index
+    // and chunk at digits 7 and 8): the PAP password is long text 2, and a
+    // command started after an earlier one would drop the station chunks left.
+    if (request == REQ_MODEM_TEXT_WRITE && !(Digit(7) == kPapTextIndex && Digit(8) >= kModemTextChunks - 1)) return 1;
+    if (request == REQ_MODEM_STATION_WRITE && Digit(8) < kStationChunks - 1) return 1;
+    if (d.notifies) {
+        Acknowledge(request, this->*(d.ackFlag));
     } else {
-        this->*(row->ackFlag) = 1;
+        this->*(d.ackFlag) = 1;
     }
     return 1;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/KoralRequest.h"
 #include "protocol/SystemTime.h"
 
 namespace koral {
@@ -76,12 +77,12 @@ public:
     // Settings as the panel last reported them.
     int m_modemOptions = 0;
     int m_modemRepeat = 0;
-    std::array<std::string, 4> m_modemNumber{};
+    std::array<std::string, kModemNumberCount> m_modemNumber{};
     std::array<std::uint8_t, 4> m_modemIp{};
     int m_modemPort = 0;
-    std::array<std::string, 2> m_modemText{};
+    std::array<std::string, kModemTextReadCount> m_modemText{};
     std::string m_modemStation;
-    std::array<std::int32_t, 12> m_modemAlarm{};
+    std::array<std::int32_t, kModemAlarmCount> m_modemAlarm{};
     int m_modemAlarmFlags = 0;
     int m_autoOff = 0;
     int m_displayFlags = 0;
@@ -89,7 +90,7 @@ public:
     int m_printOptions = 0;
     int m_outputsD = 0, m_outputsF = 0;
     int m_historyFlags = 0;
-    std::array<std::int32_t, 8> m_alarmLevel{};
+    std::array<std::int32_t, kAlarmLevelCount> m_alarmLevel{};
     int m_alarmFlags = 0;
     int m_alarmDelay = 0;
     std::string m_printHeader;
@@ -118,6 +119,8 @@ private:
     std::int64_t Signed16(int k) const;
     double Temperature(int k);
     std::string Text(int first, int count) const;
+    // The status bit of the outstanding request's reply says the panel declines.
+    bool Declined(int request) const;
 
     int DecodeIdent();
     int DecodeProbeInfo(bool borea);

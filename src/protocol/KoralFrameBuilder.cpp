@@ -15,17 +15,19 @@ std::uint8_t PaddedChar(const std::string& text, size_t index) {
 }
 
 void AppendTextChunk(std::string& frame, const std::string& text, int chunk) {
-    const size_t first = static_cast<size_t>(std::max(chunk, 0)) * 3;
-    for (size_t i = 0; i < 3; ++i) AppendHexByte(frame, PaddedChar(text, first + i));
+    const size_t first = static_cast<size_t>(std::max(chunk, 0)) * kTextChunkChars;
+    for (size_t i = 0; i < kTextChunkChars; ++i) AppendHexByte(frame, PaddedChar(text, first + i));
 }
 
 // The print header travels from a zero-filled 256-byte buffer holding at most
-// 255 characters of the text, so characters beyond its end are 00.
+// 255 characters of the text, so characters beyond its end are 00. A chunk
+// number beyond the header's (a spoiled counter) still reads inside the buffer.
 void AppendPrintHeaderChunk(std::string& frame, const std::string& header, int chunk) {
     std::array<std::uint8_t, 256> buffer{};
-    std::copy_n(header.begin(), std::min<size_t>(header.size(), 255), buffer.begin());
-    const size_t first = static_cast<size_t>(std::clamp(chunk, 0, 84)) * 3;
-    for (size_t i = 0; i < 3; ++i) AppendHexByte(frame, buffer[first + i]);
+    std::copy_n(header.begin(), std::min<size_t>(header.size(), buffer.size() - 1), buffer.begin());
+    constexpr int kLastChunkInBuffer = static_cast<int>(buffer.size()) / kTextChunkChars - 1;
+    const size_t first = static_cast<size_t>(std::clamp(chunk, 0, kLastChunkInBuffer)) * kTextChunkChars;
+    for (size_t i = 0; i < kTextChunkChars; ++i) AppendHexByte(frame, buffer[first + i]);
 }
 
 // 24-bit table values: indices 0..3 carry signed values as 24-bit two's
@@ -33,15 +35,13 @@ void AppendPrintHeaderChunk(std::string& frame, const std::string& header, int c
 // frame keeps its length whatever the value.
 std::uint32_t TableValue24(std::int32_t value) { return static_cast<std::uint32_t>(value) & 0xFFFFFFu; }
 
-// Entry of m_outModemAlarm for a table index (0..7 -> 0..7, 64..67 -> 8..11).
 std::int32_t ModemAlarmEntry(const COutgoingValues& out, int tableIndex) {
-    if (tableIndex >= 0 && tableIndex <= 7) return out.m_outModemAlarm[static_cast<size_t>(tableIndex)];
-    if (tableIndex >= 64 && tableIndex <= 67) return out.m_outModemAlarm[static_cast<size_t>(tableIndex - 64 + 8)];
-    return 0;
+    const int entry = ModemAlarmEntryOfIndex(tableIndex);
+    return entry >= 0 ? out.m_outModemAlarm[static_cast<size_t>(entry)] : 0;
 }
 
 std::int32_t AlarmLevelEntry(const COutgoingValues& out, int index) {
-    return index >= 0 && index <= 7 ? out.m_outAlarmLevel[static_cast<size_t>(index)] : 0;
+    return index >= 0 && index < kAlarmLevelCount ? out.m_outAlarmLevel[static_cast<size_t>(index)] : 0;
 }
 
 void AppendPinDigits(std::string& frame, int pin) {
@@ -69,7 +69,7 @@ void AppendParameters(std::string& f, int request, const COutgoingValues& o, con
         case REQ_MODEM_STATION_READ: f += "00"; break;
         case REQ_MODEM_OPTIONS_WRITE: AppendHex(f, o.m_outModemOptions, 4); break;
         case REQ_MODEM_NUMBER_WRITE: {
-            const size_t index = static_cast<size_t>(std::clamp(c.m_numberIndex, 0, 3));
+            const size_t index = static_cast<size_t>(std::clamp(c.m_numberIndex, 0, kModemNumberCount - 1));
             AppendDigit(f, c.m_numberIndex);
             AppendDigit(f, c.m_numberChunk);
             AppendTextChunk(f, o.m_outModemNumber[index], c.m_numberChunk);
@@ -81,7 +81,7 @@ void AppendParameters(std::string& f, int request, const COutgoingValues& o, con
         case REQ_MODEM_PORT_WRITE: AppendHex(f, o.m_outModemPort, 4); break;
         case REQ_MODEM_ALARM_READ: AppendHexByte(f, static_cast<std::uint8_t>(c.m_modemAlarmIndex)); break;
         case REQ_MODEM_TEXT_WRITE: {
-            const size_t index = static_cast<size_t>(std::clamp(c.m_textIndex, 0, 2));
+            const size_t index = static_cast<size_t>(std::clamp(c.m_textIndex, 0, kModemTextCount - 1));
             AppendDigit(f, c.m_textIndex);
             AppendDigit(f, c.m_textChunk);
             AppendTextChunk(f, o.m_outModemText[index], c.m_textChunk);

@@ -75,6 +75,53 @@ constexpr int kLastRequest = REQ_BOREA_CALDATE;
 
 constexpr bool IsValidRequest(int code) { return code >= kFirstRequest && code <= kLastRequest; }
 
+// The indexed and chunked requests. A text travels in chunks of three
+// characters, the chunk (and the text's index) carried in the frame.
+inline constexpr int kTextChunkChars = 3;
+inline constexpr int kModemNumberCount = 4;   // numbers 0..3 (19, 25)
+inline constexpr int kModemNumberChunks = 5;  // 15 characters (25)
+inline constexpr int kModemNumberChars = kModemNumberChunks * kTextChunkChars;
+inline constexpr int kModemTextCount = 3;      // long texts 0..2 (30); 2 is the PAP password
+inline constexpr int kModemTextReadCount = 2;  // 0 and 1 can be read (22); the password cannot
+inline constexpr int kPapTextIndex = 2;
+inline constexpr int kModemTextChunks = 11;  // 33 characters (30)
+inline constexpr int kModemTextChars = kModemTextChunks * kTextChunkChars;
+inline constexpr int kStationChunks = 5;  // 15 characters (31)
+inline constexpr int kStationChars = kStationChunks * kTextChunkChars;
+inline constexpr int kPrintHeaderChunks = 16;  // 48 bytes (56, 57)
+inline constexpr int kPrintHeaderBytes = kPrintHeaderChunks * kTextChunkChars;
+inline constexpr int kAlarmLevelCount = 8;     // levels 0..7 (50, 51)
+inline constexpr int kSignedTableEntries = 4;  // entries 0..3 of both tables are signed
+inline constexpr int kOutputsWriteSteps = 2;   // address 0D, then 0F (46)
+
+// The modem alarm table: its 12 entries go by the indices 0..7, then 64..67
+// (29, 33).
+inline constexpr int kModemAlarmCount = 12;
+inline constexpr int kModemAlarmLowEntries = 8;
+inline constexpr int kModemAlarmHighBase = 64;
+// The index of entry 0..11; -1 outside.
+constexpr int ModemAlarmIndexOfEntry(int entry) {
+    if (entry >= 0 && entry < kModemAlarmLowEntries) return entry;
+    if (entry >= kModemAlarmLowEntries && entry < kModemAlarmCount)
+        return kModemAlarmHighBase + entry - kModemAlarmLowEntries;
+    return -1;
+}
+// The entry of index 0..7 or 64..67; -1 for any other index.
+constexpr int ModemAlarmEntryOfIndex(int index) {
+    if (index >= 0 && index < kModemAlarmLowEntries) return index;
+    const int high = index - kModemAlarmHighBase;
+    if (high >= 0 && high < kModemAlarmCount - kModemAlarmLowEntries) return kModemAlarmLowEntries + high;
+    return -1;
+}
+// Moves `index` to the table's next index; false after the last one (or for
+// an index outside the table, so a spoiled counter cannot loop for ever).
+constexpr bool StepModemAlarmIndex(int& index) {
+    const int entry = ModemAlarmEntryOfIndex(index);
+    if (entry < 0 || entry + 1 >= kModemAlarmCount) return false;
+    index = ModemAlarmIndexOfEntry(entry + 1);
+    return true;
+}
+
 // Unit and register a request addresses; the reply repeats them.
 struct RequestAddress {
     int unit;

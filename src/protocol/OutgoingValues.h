@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "protocol/KoralRequest.h"
+
 namespace koral {
 
 struct COutgoingValues {
@@ -14,12 +16,12 @@ struct COutgoingValues {
     std::uint16_t m_outMemoryInterval = 0;
     std::uint16_t m_outMemoryFlags = 0;
     std::uint16_t m_outModemOptions = 0;
-    std::array<std::string, 4> m_outModemNumber{};
+    std::array<std::string, kModemNumberCount> m_outModemNumber{};
     std::array<std::uint8_t, 4> m_outModemIp{};
     std::uint16_t m_outModemPort = 0;
-    std::array<std::string, 3> m_outModemText{};  // [2] is the PAP password
+    std::array<std::string, kModemTextCount> m_outModemText{};  // [kPapTextIndex] is the PAP password
     std::string m_outModemStation;
-    std::array<std::int32_t, 12> m_outModemAlarm{};  // entries 0..7: indices 0..7; 8..11: 64..67
+    std::array<std::int32_t, kModemAlarmCount> m_outModemAlarm{};  // by entry (ModemAlarmEntryOfIndex)
     std::uint16_t m_outModemAlarmFlags = 0;
     std::uint8_t m_outAutoOff = 0;
     std::uint16_t m_outDisplayFlags = 0;
@@ -30,7 +32,7 @@ struct COutgoingValues {
     std::uint8_t m_outOutputsD = 0;
     std::uint8_t m_outOutputsF = 0;
     std::uint16_t m_outHistoryFlags = 0;
-    std::array<std::int32_t, 8> m_outAlarmLevel{};
+    std::array<std::int32_t, kAlarmLevelCount> m_outAlarmLevel{};
     std::uint16_t m_outAlarmFlags = 0;
     std::uint16_t m_outAlarmDelay = 0;
     std::string m_outPrintHeader;

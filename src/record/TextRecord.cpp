@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "resources/StringTable.h"
+
 namespace koral {
 namespace {
 
@@ -14,16 +16,16 @@ struct TextColumn {
 
 // The order of the columns in the file.
 constexpr std::array<TextColumn, kQuantityCount> kTextColumns = {{
-    {Quantity::Temp1, 160},
-    {Quantity::Temp2, 161},
-    {Quantity::Pressure, 163},
-    {Quantity::Humidity, 164},
-    {Quantity::DewPoint, 162},
-    {Quantity::Vapour, 165},
+    {Quantity::Temp1, IDS_RECORD_TEMP1},
+    {Quantity::Temp2, IDS_RECORD_TEMP2},
+    {Quantity::Pressure, IDS_RECORD_PRESSURE},
+    {Quantity::Humidity, IDS_RECORD_HUMIDITY},
+    {Quantity::DewPoint, IDS_RECORD_DEW_POINT},
+    {Quantity::Vapour, IDS_RECORD_VAPOUR},
 }};
 
-constexpr int kHeaderStringId = 166;
-constexpr int kPanelSerialStringId = 189;
+constexpr int kHeaderStringId = IDS_RECORD_DATE_TIME;
+constexpr int kPanelSerialStringId = IDS_RECORD_PANEL_SERIAL;
 
 }  // namespace
 

@@ -4,29 +4,6 @@
 #include "protocol/KoralRequest.h"
 
 namespace koral {
-namespace {
-
-// The modem alarm table indices run 0..7, then 64..67. Returns false after
-// the last index (or for an index outside the table, so a corrupted counter
-// cannot loop for ever).
-bool StepModemAlarmIndex(int& index) {
-    if (index >= 0 && index < 7) {
-        ++index;
-        return true;
-    }
-    if (index == 7) {
-        index = 64;
-        return true;
-    }
-    if (index >= 64 && index < 67) {
-        ++index;
-        return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 int NextPollingRequest(int answered, const CKoralDecoder& panel) {
     const int v = panel.m_firmwareVersion;
     const bool fullCycle = v < kProbeFlagsFirmware;
@@ -69,7 +46,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
         // Modem options read: options, four numbers, address, port, two texts, station.
         case REQ_MODEM_OPTIONS_READ: c.m_numberIndex = 0; return REQ_MODEM_NUMBER_READ;
         case REQ_MODEM_NUMBER_READ:
-            if (c.m_numberIndex < 3) {
+            if (c.m_numberIndex < kModemNumberCount - 1) {
                 ++c.m_numberIndex;
                 return REQ_MODEM_NUMBER_READ;
             }
@@ -77,25 +54,25 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
         case REQ_MODEM_IP_READ: return REQ_MODEM_PORT_READ;
         case REQ_MODEM_PORT_READ: c.m_textReadIndex = 0; return REQ_MODEM_TEXT_READ;
         case REQ_MODEM_TEXT_READ:
-            if (c.m_textReadIndex < 1) {
+            if (c.m_textReadIndex < kModemTextReadCount - 1) {
                 ++c.m_textReadIndex;
                 return REQ_MODEM_TEXT_READ;
             }
             return REQ_MODEM_STATION_READ;
 
-        // Modem options write: options, 4 x 5 number chunks, address, port,
-        // 2 x 11 text chunks, 5 station chunks. The PAP password write is
-        // text 2 alone and ends after its 11 chunks.
+        // Modem options write: options, the number chunks of every number,
+        // address, port, the chunks of texts 0 and 1, the station chunks. The
+        // PAP password write is text 2 alone and ends after its chunks.
         case REQ_MODEM_OPTIONS_WRITE:
             c.m_numberIndex = 0;
             c.m_numberChunk = 0;
             return REQ_MODEM_NUMBER_WRITE;
         case REQ_MODEM_NUMBER_WRITE:
-            if (c.m_numberChunk < 4) {
+            if (c.m_numberChunk < kModemNumberChunks - 1) {
                 ++c.m_numberChunk;
                 return REQ_MODEM_NUMBER_WRITE;
             }
-            if (c.m_numberIndex < 3) {
+            if (c.m_numberIndex < kModemNumberCount - 1) {
                 ++c.m_numberIndex;
                 c.m_numberChunk = 0;
                 return REQ_MODEM_NUMBER_WRITE;
@@ -107,7 +84,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
             c.m_textChunk = 0;
             return REQ_MODEM_TEXT_WRITE;
         case REQ_MODEM_TEXT_WRITE:
-            if (c.m_textChunk < 10) {
+            if (c.m_textChunk < kModemTextChunks - 1) {
                 ++c.m_textChunk;
                 return REQ_MODEM_TEXT_WRITE;
             }
@@ -122,13 +99,13 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
             }
             return REQ_PANEL_IDENT;
         case REQ_MODEM_STATION_WRITE:
-            if (c.m_stationChunk < 4) {
+            if (c.m_stationChunk < kStationChunks - 1) {
                 ++c.m_stationChunk;
                 return REQ_MODEM_STATION_WRITE;
             }
             return REQ_PANEL_IDENT;
 
-        // Modem alarm thresholds: the 12 table entries, flags, repeat time.
+        // Modem alarm thresholds: every table entry, flags, repeat time.
         case REQ_MODEM_ALARM_READ:
             return StepModemAlarmIndex(c.m_modemAlarmIndex) ? REQ_MODEM_ALARM_READ : REQ_MODEM_ALARM_FLAGS_READ;
         case REQ_MODEM_ALARM_FLAGS_READ: return REQ_MODEM_REPEAT_READ;
@@ -140,7 +117,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
         case REQ_PRINT_READ:
             return panel.m_firmwareVersion >= kPrintHeaderFirmware ? REQ_PRINT_HEADER_READ : REQ_PANEL_IDENT;
         case REQ_PRINT_HEADER_WRITE:
-            if (c.m_headerChunk < 15) {
+            if (c.m_headerChunk < kPrintHeaderChunks - 1) {
                 ++c.m_headerChunk;
                 return REQ_PRINT_HEADER_WRITE;
             }
@@ -148,15 +125,15 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
 
         // External devices: address 0D, then 0F, then apply.
         case REQ_OUTPUTS_WRITE:
-            if (c.m_outputsStep == 0) {
-                c.m_outputsStep = 1;
+            if (c.m_outputsStep < kOutputsWriteSteps - 1) {
+                ++c.m_outputsStep;
                 return REQ_OUTPUTS_WRITE;
             }
             return REQ_OUTPUTS_APPLY;
 
-        // Alarm signalling: 8 levels, flags, delay; written delay first.
+        // Alarm signalling: the levels, flags, delay; written delay first.
         case REQ_ALARM_LEVEL_READ:
-            if (c.m_alarmLevelIndex < 7) {
+            if (c.m_alarmLevelIndex < kAlarmLevelCount - 1) {
                 ++c.m_alarmLevelIndex;
                 return REQ_ALARM_LEVEL_READ;
             }
@@ -164,7 +141,7 @@ int NextSettingsRequest(int answered, CSequenceCounters& c, const CKoralDecoder&
         case REQ_ALARM_FLAGS_READ: return REQ_ALARM_DELAY_READ;
         case REQ_ALARM_DELAY_WRITE: c.m_alarmLevelIndex = 0; return REQ_ALARM_LEVEL_WRITE;
         case REQ_ALARM_LEVEL_WRITE:
-            if (c.m_alarmLevelIndex < 7) {
+            if (c.m_alarmLevelIndex < kAlarmLevelCount - 1) {
                 ++c.m_alarmLevelIndex;
                 return REQ_ALARM_LEVEL_WRITE;
             }

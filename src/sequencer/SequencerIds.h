@@ -33,21 +33,4 @@ constexpr int kPapConfirmTimerId = 1068;
 constexpr int kHistoryConfirmTimerId = 1071;
 constexpr int kAlarmsConfirmTimerId = 1072;
 
-// Failure messages of the settings writes.
-constexpr int kStrOutputsWriteFailed = 108;  // "Błąd przy próbie zapisu ustawień urządzeń zewnętrznych."
-constexpr int kStrHistoryWriteFailed = 109;  // "Błąd przy próbie zapisu ustawień."
-constexpr int kStrModemSupportOff = 110;     // "Brak włączonej obsługi modemu. Ustawienia nie zostały zapisane."
-constexpr int kStrPinWriteFailed = 111;      // "Błąd przy próbie ustawienia numeru PIN."
-constexpr int kStrPapWriteFailed = 112;      // "Błąd przy próbie zapisu hasła użytkownika PAP."
-constexpr int kStrAutoOffWriteFailed = 113;  // "Błąd przy próbie ustawienia czasu autowyłączania."
-constexpr int kStrPrintWriteFailed = 114;    // "Błąd przy próbie zapisu opcji drukowania."
-constexpr int kStrDisplayWriteFailed = 115;  // "Błąd przy próbie zapisu ustawień wyświetlania."
-constexpr int kStrMemoryClearFailed = 116;   // "Błąd przy próbie usunięcia zawartości pamięci."
-constexpr int kStrModemOptionsWriteFailed = 117;    // "Błąd przy próbie zapisu opcji modemu."
-constexpr int kStrModemAlarmsWriteFailed = 118;     // "Błąd przy próbie zapisu progów alarmowych modemu."
-constexpr int kStrClockWriteFailed = 119;           // "Błąd przy próbie ustawienia zegara."
-constexpr int kStrMemorySettingsWriteFailed = 120;  // "Błąd przy próbie zapisu ustawień."
-constexpr int kStrDefPressureWriteFailed = 144;     // "Błąd przy próbie zapisu ciśnienia domyślnego."
-constexpr int kStrAlarmsWriteFailed = 213;          // "Błąd przy próbie zapisu progów alarmowych."
-
 }  // namespace koral

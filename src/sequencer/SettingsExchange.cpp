@@ -2,6 +2,8 @@
 
 #include "protocol/Firmware.h"
 #include "protocol/KoralRequest.h"
+#include "protocol/RequestCatalogue.h"
+#include "resources/StringTable.h"
 #include "sequencer/SequencerIds.h"
 
 namespace koral {
@@ -16,8 +18,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kClockConfirmTimerId,
      .periodMs = 6000,
      .ackFlag = &D::m_ackClock,
-     .ackRequest = REQ_CLOCK_WRITE,
-     .messageId = kStrClockWriteFailed},
+     .messageId = IDS_WRITE_CLOCK_FAILED},
     {.exchange = E::MemorySettings,
      .firstRead = REQ_MEMORY_INFO,
      .loadOn = REQ_MEMORY_INFO,
@@ -26,15 +27,14 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kMemorySettingsConfirmTimerId,
      .periodMs = 15000,
      .ackFlag = &D::m_ackMemorySettings,
-     .ackRequest = REQ_MEMORY_APPLY,
-     .messageId = kStrMemorySettingsWriteFailed},
+     .messageId = IDS_WRITE_MEMORY_SETTINGS_FAILED},
     // The clear is confirmed by no reply: its wait window stays for the full period.
     {.exchange = E::MemoryClear,
      .firstWrite = REQ_MEMORY_CLEAR,
      .timerId = kMemoryClearConfirmTimerId,
      .periodMs = 15000,
      .ackFlag = &D::m_ackMemoryClear,
-     .messageId = kStrMemoryClearFailed},
+     .messageId = IDS_CLEAR_MEMORY_FAILED},
     {.exchange = E::ModemOptions,
      .firstRead = REQ_MODEM_OPTIONS_READ,
      .loadOn = REQ_MODEM_STATION_READ,
@@ -42,8 +42,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kModemOptionsConfirmTimerId,
      .periodMs = 15000,
      .ackFlag = &D::m_ackModemOptions,
-     .ackRequest = REQ_MODEM_STATION_WRITE,
-     .messageId = kStrModemOptionsWriteFailed},
+     .messageId = IDS_WRITE_MODEM_OPTIONS_FAILED},
     {.exchange = E::ModemAlarms,
      .firstRead = REQ_MODEM_ALARM_READ,
      .loadOn = REQ_MODEM_REPEAT_READ,
@@ -51,16 +50,14 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kModemAlarmsConfirmTimerId,
      .periodMs = 9000,
      .ackFlag = &D::m_ackModemAlarms,
-     .ackRequest = REQ_MODEM_ALARM_FLAGS_WRITE,
-     .messageId = kStrModemAlarmsWriteFailed},
+     .messageId = IDS_WRITE_MODEM_ALARMS_FAILED},
     {.exchange = E::Pin,
      .firstWrite = REQ_PIN_WRITE,
      .timerId = kPinConfirmTimerId,
      .periodMs = 6000,
      .ackFlag = &D::m_ackPin,
-     .ackRequest = REQ_PIN_WRITE,
-     .messageId = kStrPinWriteFailed,
-     .messageIdModemOff = kStrModemSupportOff},
+     .messageId = IDS_WRITE_PIN_FAILED,
+     .messageIdModemOff = IDS_MODEM_NOT_ENABLED_NOT_WRITTEN},
     // The PAP password is modem text 2.
     {.exchange = E::Pap,
      .firstWrite = REQ_MODEM_TEXT_WRITE,
@@ -68,9 +65,8 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kPapConfirmTimerId,
      .periodMs = 9000,
      .ackFlag = &D::m_ackPap,
-     .ackRequest = REQ_MODEM_TEXT_WRITE,
-     .messageId = kStrPapWriteFailed,
-     .messageIdModemOff = kStrModemSupportOff,
+     .messageId = IDS_WRITE_PAP_FAILED,
+     .messageIdModemOff = IDS_MODEM_NOT_ENABLED_NOT_WRITTEN,
      .iconModemOff = MessageIcon::Information},
     {.exchange = E::AutoOff,
      .firstRead = REQ_AUTOOFF_READ,
@@ -79,8 +75,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kAutoOffConfirmTimerId,
      .periodMs = 6000,
      .ackFlag = &D::m_ackAutoOff,
-     .ackRequest = REQ_AUTOOFF_WRITE,
-     .messageId = kStrAutoOffWriteFailed},
+     .messageId = IDS_WRITE_AUTO_OFF_FAILED},
     {.exchange = E::DisplayFlags,
      .firstRead = REQ_DISPLAY_READ,
      .loadOn = REQ_DISPLAY_READ,
@@ -88,8 +83,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kDisplayConfirmTimerId,
      .periodMs = 6000,
      .ackFlag = &D::m_ackDisplay,
-     .ackRequest = REQ_DISPLAY_WRITE,
-     .messageId = kStrDisplayWriteFailed},
+     .messageId = IDS_WRITE_DISPLAY_FAILED},
     {.exchange = E::DefaultPressure,
      .firstRead = REQ_DEFPRESSURE_READ,
      .loadOn = REQ_DEFPRESSURE_READ,
@@ -98,8 +92,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kDefPressureConfirmTimerId,
      .periodMs = 6000,
      .ackFlag = &D::m_ackDefPressure,
-     .ackRequest = REQ_DEFPRESSURE_WRITE,
-     .messageId = kStrDefPressureWriteFailed},
+     .messageId = IDS_WRITE_DEFAULT_PRESSURE_FAILED},
     // Without a print header the options read and write are the whole exchange.
     {.exchange = E::PrintOptions,
      .firmwareGate = kPrintHeaderFirmware,
@@ -112,8 +105,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kPrintConfirmTimerId,
      .periodMs = 10000,
      .ackFlag = &D::m_ackPrint,
-     .ackRequest = REQ_PRINT_WRITE,
-     .messageId = kStrPrintWriteFailed},
+     .messageId = IDS_WRITE_PRINT_FAILED},
     {.exchange = E::ExternalDevices,
      .firstRead = REQ_OUTPUTS_READ,
      .loadOn = REQ_OUTPUTS_READ,
@@ -121,8 +113,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kOutputsConfirmTimerId,
      .periodMs = 6000,
      .ackFlag = &D::m_ackOutputs,
-     .ackRequest = REQ_OUTPUTS_APPLY,
-     .messageId = kStrOutputsWriteFailed},
+     .messageId = IDS_WRITE_OUTPUTS_FAILED},
     {.exchange = E::History,
      .firstRead = REQ_HISTORY_READ,
      .loadOn = REQ_HISTORY_READ,
@@ -130,8 +121,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kHistoryConfirmTimerId,
      .periodMs = 6000,
      .ackFlag = &D::m_ackHistory,
-     .ackRequest = REQ_HISTORY_WRITE,
-     .messageId = kStrHistoryWriteFailed},
+     .messageId = IDS_WRITE_HISTORY_FAILED},
     {.exchange = E::AlarmSignalling,
      .firstRead = REQ_ALARM_LEVEL_READ,
      .loadOn = REQ_ALARM_DELAY_READ,
@@ -139,8 +129,7 @@ constexpr std::array<ExchangeRow, kExchangeCount> kExchanges{{
      .timerId = kAlarmsConfirmTimerId,
      .periodMs = 15000,
      .ackFlag = &D::m_ackAlarms,
-     .ackRequest = REQ_ALARM_FLAGS_WRITE,
-     .messageId = kStrAlarmsWriteFailed},
+     .messageId = IDS_WRITE_ALARMS_FAILED},
     // Read only; panels without the options read start at the barometer.
     {.exchange = E::PanelInfo,
      .firmwareGate = kModemFirmware,
@@ -179,10 +168,12 @@ const ExchangeRow* RowByTimer(int timerId) {
     return nullptr;
 }
 
+// The request's descriptor says which write's flag its reply sets.
 const ExchangeRow* RowByAckRequest(int request) {
-    if (request == 0) return nullptr;
+    const RequestDescriptor& d = DescriptorOf(request);
+    if (!d.notifies || d.ackFlag == nullptr) return nullptr;
     for (const ExchangeRow& row : kExchanges) {
-        if (row.ackRequest == request) return &row;
+        if (row.ackFlag == d.ackFlag) return &row;
     }
     return nullptr;
 }

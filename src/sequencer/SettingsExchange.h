@@ -47,9 +47,10 @@ struct ExchangeRow {
     int writeTextIndex = 0;  // m_textIndex a write starts with (2 for the PAP password)
     int timerId = 0;         // confirmation timer; 0: none
     int periodMs = 0;
+    // The write's flag; the request whose reply sets it and stops the timer
+    // is the one whose descriptor names this flag and notifies.
     int CKoralDecoder::*ackFlag = nullptr;
-    int ackRequest = 0;  // reply whose acknowledgement stops the timer; 0: none
-    int messageId = 0;   // failure message
+    int messageId = 0;  // failure message
     MessageIcon icon = MessageIcon::Warning;
     int messageIdModemOff = 0;  // failure message when the panel's modem support is off; 0: none
     MessageIcon iconModemOff = MessageIcon::Warning;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "protocol/Firmware.h"
+#include "resources/StringTable.h"
 
 namespace koral {
 namespace {
@@ -46,36 +47,36 @@ std::string BarometerSensorName(int code) {
 
 std::string PanelInfoText(const CKoralDecoder& p, UiLanguage language) {
     const auto text = [language](int id) { return std::string(TextOf(id, language)); };
-    std::string info =
-        text(183) + " " + std::to_string(p.m_firmwareVersion / 100) + "." + Two(p.m_firmwareVersion % 100) + "\n";
-    info += text(179) + " " + std::to_string(p.m_panelSerial) + "\n";
-    info += WithNumber(TextOf(184, language), p.m_memoryPages);
+    std::string info = text(IDS_INFO_PANEL_FIRMWARE) + " " + std::to_string(p.m_firmwareVersion / 100) + "." +
+                       Two(p.m_firmwareVersion % 100) + "\n";
+    info += text(IDS_INFO_SERIAL) + " " + std::to_string(p.m_panelSerial) + "\n";
+    info += WithNumber(TextOf(IDS_INFO_MEMORY_SIZE, language), p.m_memoryPages);
     if (p.m_noBarometer != 0 && p.m_pressureError == 0) {
         char pressure[32];
         std::snprintf(pressure, sizeof pressure, "%.0f", std::isfinite(p.m_pressure) ? p.m_pressure : 0.0);
-        info += '\n' + text(185) + " " + pressure + " hPa";
+        info += '\n' + text(IDS_INFO_DEFAULT_PRESSURE) + " " + pressure + " hPa";
     }
     const std::string sensor = BarometerSensorName(p.m_baroSensorType);
     if (p.m_baroPresent != 0 && p.m_firmwareVersion >= kExtendedPressureFirmware && !sensor.empty()) {
-        info += '\n' + text(219) + " " + sensor;
+        info += '\n' + text(IDS_INFO_BARO_SENSOR) + " " + sensor;
     }
-    if (p.m_firmwareVersion >= kModemFirmware && p.m_printerSupport != 0) info += '\n' + text(187);
-    if (p.m_firmwareVersion >= kModemFirmware && p.m_modemSupport != 0) info += '\n' + text(188);
+    if (p.m_firmwareVersion >= kModemFirmware && p.m_printerSupport != 0) info += '\n' + text(IDS_INFO_PRINTER);
+    if (p.m_firmwareVersion >= kModemFirmware && p.m_modemSupport != 0) info += '\n' + text(IDS_INFO_MODEM);
     return info;
 }
 
 std::string ProbeInfoText(const CKoralDecoder& p, UiLanguage language) {
     const auto text = [language](int id) { return std::string(TextOf(id, language)); };
-    const auto serial = [&text](int number) { return text(179) + " " + std::to_string(number) + "\n"; };
+    const auto serial = [&text](int number) { return text(IDS_INFO_SERIAL) + " " + std::to_string(number) + "\n"; };
     const auto calibration = [&text](int month, int year) {
-        return text(181) + " " + Two(month) + "-" + std::to_string(year) + "\n";
+        return text(IDS_INFO_CALIBRATION) + " " + Two(month) + "-" + std::to_string(year) + "\n";
     };
     if (p.m_asterAbsent == 0) {
-        return text(178) + serial(p.m_asterSerial) + text(180) + " p" + std::to_string(p.m_asterVersion) + "\n" +
-               calibration(p.m_asterCalMonth, p.m_asterCalYear);
+        return text(IDS_INFO_ASTER) + serial(p.m_asterSerial) + text(IDS_INFO_VERSION) + " p" +
+               std::to_string(p.m_asterVersion) + "\n" + calibration(p.m_asterCalMonth, p.m_asterCalYear);
     }
     if (p.m_boreaAbsent == 0)
-        return text(182) + serial(p.m_boreaSerial) + calibration(p.m_boreaCalMonth, p.m_boreaCalYear);
+        return text(IDS_INFO_BOREA) + serial(p.m_boreaSerial) + calibration(p.m_boreaCalMonth, p.m_boreaCalYear);
     return {};
 }
 

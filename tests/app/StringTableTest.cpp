@@ -108,8 +108,8 @@ TEST(StringTable, TextsAreThoseOfTheProgram) {
         EXPECT_EQ(EnglishText(c.id), c.english) << c.id;
         EXPECT_EQ(TextOf(c.id, UiLanguage::English), c.english) << c.id;
     }
-    EXPECT_TRUE(PolishText(122).starts_with("Plik rejestracji pomiarów już istnieje.\r\nWybierz Tak"));
-    EXPECT_TRUE(EnglishText(124).starts_with("The binary file already exists.\r\nChoose Yes"));
+    EXPECT_TRUE(PolishText(IDS_TEXT_FILE_EXISTS).starts_with("Plik rejestracji pomiarów już istnieje.\r\nWybierz Tak"));
+    EXPECT_TRUE(EnglishText(IDS_BINARY_FILE_EXISTS).starts_with("The binary file already exists.\r\nChoose Yes"));
 }
 
 TEST(StringTable, StatusTextsEndInABlankSoThatTheyJoin) {

@@ -163,7 +163,7 @@ TEST_F(MemoryDownloadWindow, TheListShowsEveryRecordOfThePanelInTimeOrder) {
         EXPECT_TRUE(window.Progress()->isHidden());
         EXPECT_TRUE(window.WaitingText()->isHidden());
         EXPECT_TRUE(window.SaveButton()->isEnabled());
-        EXPECT_TRUE(window.UsedMemoryLabel()->text().startsWith(Tr(193) + " "));
+        EXPECT_TRUE(window.UsedMemoryLabel()->text().startsWith(Tr(IDS_MEMORY_USED) + " "));
         EXPECT_TRUE(window.UsedMemoryLabel()->text().endsWith("%"));
         EXPECT_TRUE(window.LastPageNote()->isHidden());
         // The date and time show whole.
@@ -373,7 +373,7 @@ TEST_F(MemoryExportWindow, TheChooserAddsTheExtensionOfItsFilter) {
         EXPECT_EQ(save.PathEdit()->text().toStdString(), folder.File(c.expected));
         EXPECT_EQ(save.m_binary, c.binary) << c.expected;
         EXPECT_EQ(startFilter, 1) << "CSV is offered first";
-        EXPECT_EQ(filters, Tr(217));
+        EXPECT_EQ(filters, Tr(IDS_EXPORT_FILE_FILTER));
     }
 }
 

@@ -66,7 +66,7 @@ TEST_F(PanelSettingsWindow, InformationShowsThePanelAndItsProbe) {
     EXPECT_TRUE(closeBeforeRead) << "a window that writes nothing can always be closed";
     EXPECT_TRUE(panelText.contains(QStringLiteral("oprogramowania: 2.06\n"))) << panelText.toStdString();
     EXPECT_TRUE(panelText.contains(QStringLiteral("numer seryjny: 4321"))) << panelText.toStdString();
-    EXPECT_TRUE(panelText.contains(Tr(188))) << "modem support from firmware 1.24 on";
+    EXPECT_TRUE(panelText.contains(Tr(IDS_INFO_MODEM))) << "modem support from firmware 1.24 on";
     EXPECT_TRUE(probeText.startsWith(QStringLiteral("Sonda Aster\nnumer seryjny: 1201\n"))) << probeText.toStdString();
     EXPECT_TRUE(rig.messages.shown.empty());
 }

@@ -154,7 +154,7 @@ TEST(LogFileDialog, TheChoosersAddTheExtensionOfTheChosenFilter) {
         EXPECT_EQ(dialog.TextPathEdit()->text().toStdString(), c.expected);
     }
     EXPECT_EQ(calls.back().title, QStringLiteral("Wybierz plik raportu"));
-    EXPECT_EQ(calls.back().filters, Tr(216));
+    EXPECT_EQ(calls.back().filters, Tr(IDS_TEXT_FILE_FILTER));
 
     answer = CLogFileDlg::Chosen{QStringLiteral("/data/chart"), 0};
     dialog.OnBrowseBinary();

@@ -10,6 +10,7 @@
 #include "common/ScriptedPanel.h"
 #include "common/Simulation.h"
 #include "protocol/KoralRequest.h"
+#include "resources/StringTable.h"
 #include "sequencer/SequencerIds.h"
 
 namespace koral {
@@ -276,7 +277,7 @@ TEST_F(TypedReplies, OtherTimersRunDuringThePause) {
     ASSERT_TRUE(sim.engine.RefusalPauseRunning());
     ASSERT_EQ(sim.host.messages.size(), 1u);  // the clock confirmation fired in the pause
     EXPECT_EQ(sim.host.messages[0].timeMs, 6000);
-    EXPECT_EQ(sim.host.messages[0].stringId, kStrClockWriteFailed);
+    EXPECT_EQ(sim.host.messages[0].stringId, IDS_WRITE_CLOCK_FAILED);
 }
 
 TEST_F(TypedReplies, ResponseTimeoutDuringThePauseIsLeftToThePausedSend) {

@@ -10,6 +10,7 @@
 #include "common/RequestLists.h"
 #include "common/ScriptedPanel.h"
 #include "protocol/KoralRequest.h"
+#include "resources/StringTable.h"
 #include "sequencer/SequencerIds.h"
 
 namespace koral {
@@ -237,7 +238,7 @@ TEST_F(ExchangeTest, RefusedReplyEndsTheWriteEarlyAndTheTimerReportsIt) {
     EXPECT_EQ(sim.panelState.m_ackModemOptions, 0);
     sim.RunUntil(m_writeStartMs + 15000);
     ASSERT_EQ(sim.host.messages.size(), 1u);
-    EXPECT_EQ(sim.host.messages[0].stringId, kStrModemOptionsWriteFailed);
+    EXPECT_EQ(sim.host.messages[0].stringId, IDS_WRITE_MODEM_OPTIONS_FAILED);
 }
 
 TEST_F(ExchangeTest, LateExpiryOfAStoppedConfirmationTimerDoesNothing) {

@@ -11,6 +11,7 @@
 #include "common/EngineFixture.h"
 #include "common/RequestLists.h"
 #include "protocol/KoralRequest.h"
+#include "resources/StringTable.h"
 #include "sequencer/SequencerIds.h"
 
 namespace koral {
@@ -323,7 +324,7 @@ TEST_F(PanelTest, DeclinedWriteEndsTheSequenceEarlyAndItsTimerReportsIt) {
     EXPECT_TRUE(sim.host.waitWindowShown);
     sim.RunUntil(m_writeStartMs + 15000);
     ASSERT_EQ(sim.host.messages.size(), 1u);
-    EXPECT_EQ(sim.host.messages[0].stringId, kStrAlarmsWriteFailed);
+    EXPECT_EQ(sim.host.messages[0].stringId, IDS_WRITE_ALARMS_FAILED);
     EXPECT_EQ(sim.host.messages[0].icon, MessageIcon::Warning);
     EXPECT_EQ(sim.host.messages[0].timeMs, m_writeStartMs + 15000);
     EXPECT_FALSE(sim.host.waitWindowShown);
@@ -342,7 +343,7 @@ TEST_F(PanelTest, PinAndPapWithModemSupportOffTellSo) {
         EXPECT_EQ(Write(c.exchange).size(), 1u);  // declined at once
         sim.RunUntil(m_writeStartMs + c.periodMs);
         ASSERT_EQ(sim.host.messages.size(), 1u);
-        EXPECT_EQ(sim.host.messages[0].stringId, kStrModemSupportOff);
+        EXPECT_EQ(sim.host.messages[0].stringId, IDS_MODEM_NOT_ENABLED_NOT_WRITTEN);
         EXPECT_EQ(sim.host.messages[0].icon, c.icon);
         EXPECT_EQ(sim.host.messages[0].timeMs, m_writeStartMs + c.periodMs);
     }
@@ -356,7 +357,7 @@ TEST_F(PanelTest, UnansweredPinWithModemOnReportsThePinFailure) {
     StartWrite(E::Pin);
     sim.RunUntil(m_writeStartMs + 6000);
     ASSERT_EQ(sim.host.messages.size(), 1u);
-    EXPECT_EQ(sim.host.messages[0].stringId, kStrPinWriteFailed);
+    EXPECT_EQ(sim.host.messages[0].stringId, IDS_WRITE_PIN_FAILED);
 }
 
 TEST_F(PanelTest, MemoryClearKeepsTheWaitWindowFifteenSeconds) {

@@ -286,8 +286,8 @@ void CCliApp::PrintInfo() {
     if (!probe.empty()) text += '\n' + probe;
     if (p.m_baroPresent != 0) {
         text += '\n' + std::string(m_language == UiLanguage::Polish ? "Barometr" : "Barometer") + "\n";
-        text += std::string(TextOf(180, m_language)) + " " + std::to_string(p.m_baroVersion) + "\n";
-        text += std::string(TextOf(181, m_language)) + " " + Two(p.m_baroCalMonth) + "-" +
+        text += std::string(TextOf(IDS_INFO_VERSION, m_language)) + " " + std::to_string(p.m_baroVersion) + "\n";
+        text += std::string(TextOf(IDS_INFO_CALIBRATION, m_language)) + " " + Two(p.m_baroCalMonth) + "-" +
                 std::to_string(p.m_baroCalYear) + "\n";
     }
     std::fputs(text.c_str(), stdout);

@@ -18,14 +18,15 @@
 #include "memory/ui/MemoryListModel.h"
 #include "memory/ui/MemorySaveDlg.h"
 #include "protocol/SystemTime.h"
+#include "resources/StringTable.h"
 #include "resources/ui/MessageService.h"
 #include "resources/ui/UiText.h"
 
 namespace koral {
 namespace {
 
-constexpr int kErrorTextId = 211;      // "Błąd pomiaru"
-constexpr int kUsedMemoryLabel = 193;  // "Zajęte miejsce w pamięci:"
+constexpr int kErrorTextId = IDS_MEMORY_ERROR_TEXT;
+constexpr int kUsedMemoryLabel = IDS_MEMORY_USED;
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 

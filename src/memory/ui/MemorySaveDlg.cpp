@@ -12,6 +12,7 @@
 
 #include "memory/MemoryExport.h"
 #include "record/FileChooser.h"
+#include "resources/StringTable.h"
 #include "resources/ui/DialogButtons.h"
 #include "resources/ui/MessageService.h"
 #include "resources/ui/UiText.h"
@@ -19,8 +20,8 @@
 namespace koral {
 namespace {
 
-constexpr int kExportFilterString = 217;  // text, CSV and chart file filters
-constexpr int kCsvFilterIndex = 1;        // the chooser's default extension "csv"
+constexpr int kExportFilterString = IDS_EXPORT_FILE_FILTER;  // text, CSV and chart file filters
+constexpr int kCsvFilterIndex = 1;                           // the chooser's default extension "csv"
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 std::string ToStd(const QString& text) { return text.toStdString(); }

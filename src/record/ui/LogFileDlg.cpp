@@ -21,7 +21,7 @@
 namespace koral {
 namespace {
 
-constexpr int kTextFileFilterString = 216;
+constexpr int kTextFileFilterString = IDS_TEXT_FILE_FILTER;
 
 QString FromStd(const std::string& text) { return QString::fromStdString(text); }
 std::string ToStd(const QString& text) { return text.toStdString(); }
