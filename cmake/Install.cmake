@@ -2,7 +2,8 @@
 # folder gives koral_<version>_amd64.deb).
 #
 # The layout is Debian's: the programs in /usr/bin, their read-only data (the
-# manual with its pictures, the English translation) in /usr/share/koral,
+# manual with its pictures, the English translation) in /usr/share/koral (the
+# manual through links to /usr/share/help/koral),
 # where a program installed in <prefix>/bin looks for it (a build keeps it
 # beside the program). The settings live in the user's configuration folder
 # (~/.config/koral), as the program's folder is not the user's to write.
@@ -12,7 +13,7 @@ include(GNUInstallDirs)
 set(KORAL_PACKAGING_DIR ${PROJECT_SOURCE_DIR}/packaging)
 set(KORAL_STAGE_DIR ${CMAKE_BINARY_DIR}/packaging)
 set(KORAL_INSTALL_DATA_DIR ${CMAKE_INSTALL_DATADIR}/koral)
-file(MAKE_DIRECTORY ${KORAL_STAGE_DIR}/man)
+file(MAKE_DIRECTORY ${KORAL_STAGE_DIR}/man ${KORAL_STAGE_DIR}/data)
 
 # The package carries the version the programs report (--version, about box).
 file(STRINGS ${PROJECT_SOURCE_DIR}/src/app/ProgramInfo.h koral_version_lines REGEX "kVersion(Major|Minor) = ")
@@ -66,9 +67,16 @@ QT_QPA_PLATFORM=offscreen \"$<TARGET_FILE:${program}>\" \"$@\" | sed -e 's|$<TAR
 endforeach()
 
 # The translation and the manual, where an installed program looks for them.
+# The manual itself lives where Debian keeps programs' help, /usr/share/help;
+# the data folder links to it, so the program has one folder to look in.
 if(TARGET koral)
   install(FILES ${KORAL_BIN_DIR}/koral_en.qm DESTINATION ${KORAL_INSTALL_DATA_DIR} OPTIONAL)
-  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/manual/ DESTINATION ${KORAL_INSTALL_DATA_DIR})
+  set(koral_help_dir ${CMAKE_INSTALL_DATADIR}/help/koral)
+  install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/manual/ DESTINATION ${koral_help_dir})
+  foreach(entry koral-pl.html koral-en.html manual-pictures)
+    file(CREATE_LINK ../help/koral/${entry} ${KORAL_STAGE_DIR}/data/${entry} SYMBOLIC)
+    install(FILES ${KORAL_STAGE_DIR}/data/${entry} DESTINATION ${KORAL_INSTALL_DATA_DIR})
+  endforeach()
   install(FILES ${KORAL_PACKAGING_DIR}/koral.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   set(koral_metainfo_ids example.metrona.koral)
 endif()

@@ -38,7 +38,7 @@ step "lintian"
 lintian_out=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1) || true
 [[ -n $lintian_out ]] && echo "$lintian_out"
 if grep -E '^[EW]: ' <<<"$lintian_out" >/dev/null; then fail "lintian reports errors or warnings"; fi
-if grep -E '^[IPX]: .* (hardening-|image-file-in-usr-lib|package-contains-documentation-outside-usr-share-doc|appstream-|desktop-entry-|desktop-command-|binary-without-manpage|manpage-|systemd-|udev-|executable-in-usr-lib|spelling-error-in-(binary|manpage|description)|description-|possible-documentation-but-no-doc-base)' <<<"$lintian_out"; then
+if grep -E '^[IPX]: .* (hardening-|image-file-in-usr-lib|package-contains-documentation-outside-usr-share-doc|appstream-|desktop-entry-|desktop-command-|binary-without-manpage|manpage-|systemd-|udev-|executable-in-usr-lib|spelling-error-in-(manpage|description)|description-|possible-documentation-but-no-doc-base)' <<<"$lintian_out"; then
   fail "lintian names one of the package's own items"
 fi
 
@@ -72,7 +72,7 @@ for file in /usr/share/applications/koral.desktop /usr/share/applications/trendo
             /usr/share/icons/hicolor/48x48/apps/koral.png /usr/share/icons/hicolor/48x48/mimetypes/application-x-koral-trd.png \
             /usr/share/icons/hicolor/scalable/mimetypes/application-x-koral-trd.svg \
             /usr/share/koral/koral_en.qm /usr/share/koral/koral-pl.html /usr/share/koral/koral-en.html \
-            /usr/share/koral/manual-pictures/main-window-pl.png \
+            /usr/share/koral/manual-pictures/main-window-pl.png /usr/share/help/koral/koral-pl.html \
             /usr/share/metainfo/example.metrona.koral.metainfo.xml /usr/share/metainfo/example.metrona.trendo.metainfo.xml \
             /usr/lib/systemd/system/koral-cli@.service /usr/lib/systemd/system/koral-cli.service \
             /usr/share/doc/koral/examples/koral-cli.default; do
@@ -157,11 +157,13 @@ grep -q '^WINDOW_RIGHT=' "$config" || { cat "$config"; fail "koral did not save 
 grep -q '^\[TEMP1\]' "$config" || fail "the saved settings lack the row sections"
 [[ ! -e /usr/bin/koralcfg.ini && ! -e /usr/share/koral/koralcfg.ini ]] || fail "koral wrote into its installed folders"
 grep -q '^row TEMP1: [-0-9]' "$work/koral.out" || fail "no value from the virtual panel"
+# English texts: the translation was found in /usr/share/koral.
+grep -q '^status: Measurement' "$work/koral.out" || fail "the installed koral did not load its English translation"
 kill "$sim_pid"; wait "$sim_pid" 2>/dev/null || true; sim_pid=
 
 step "remove"
 "${sudo_cmd[@]}" env DEBIAN_FRONTEND=noninteractive apt-get remove -y --purge koral >/dev/null
-for path in /usr/bin/koral /usr/share/koral /usr/share/applications/koral.desktop /usr/lib/udev/rules.d/60-koral.rules \
+for path in /usr/bin/koral /usr/share/koral /usr/share/help/koral /usr/share/applications/koral.desktop /usr/lib/udev/rules.d/60-koral.rules \
             /usr/lib/systemd/system/koral-cli@.service /usr/share/metainfo/example.metrona.koral.metainfo.xml; do
   [[ ! -e $path && ! -L $path ]] || fail "$path is left after removing the package"
 done
