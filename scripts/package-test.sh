@@ -82,9 +82,10 @@ done
 
 step "hardening of the installed programs"
 # Stack protector, fortified functions, read-only relocations bound at start
-# and PIE, as Debian builds its packages.
+# and PIE, as Debian 12 builds its packages (its build flags have no
+# control-flow protection, which hardening-check asks for unless told not to).
 for program in koral koral-cli koral-panel-sim koral-trd koral-dde trendo; do
-  hardening-check --color=never "/usr/bin/$program" || fail "/usr/bin/$program is not hardened"
+  hardening-check --nocfprotection "/usr/bin/$program" || fail "/usr/bin/$program is not hardened"
 done
 
 step "manual pages"
