@@ -41,6 +41,14 @@ foreach(program koral koral-panel-sim koral-trd koral-dde koral-cli trendo)
     continue()
   endif()
   install(TARGETS ${program} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  # A stripped installation (the package's) also drops the compilers' notes,
+  # as Debian's dh_strip does.
+  if(CMAKE_OBJCOPY)
+    install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+                      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/${program}\")
+    endif()")
+  endif()
   if(KORAL_HELP2MAN)
     # The runner has the program's name, which help2man gives the page.
     set(help_runner ${KORAL_STAGE_DIR}/man/run/${program})
