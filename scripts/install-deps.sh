@@ -8,7 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libgl-dev qt6-charts-dev
   dbus xdg-utils
-  dpkg-dev file lintian
+  dpkg-dev file lintian devscripts help2man appstream desktop-file-utils libglib2.0-bin systemd
+  man-db bsdextrautils
   pkg-config libmosquitto-dev mosquitto openssl libcli11-dev
   locales xvfb xauth imagemagick
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n

@@ -21,6 +21,7 @@
 #include "app/ui/FirstView.h"
 #include "display/WindowPlacement.h"
 #include "link/ui/ComDlg.h"
+#include "platform/DataFolder.h"
 #include "platform/SettingsFolder.h"
 #include "resources/ui/UiText.h"
 
@@ -112,7 +113,7 @@ int CKoralApp::Run(int argc, char** argv, KoralAppOptions options) {
     QTranslator translator;
     m_translationLoaded = false;
     if (WantsEnglish(m_language)) {
-        const QString file = QString::fromStdString(dir + "/" + TranslationFileName(m_language));
+        const QString file = QString::fromStdString(DataFolderFor(dir) + "/" + TranslationFileName(m_language));
         m_translationLoaded = translator.load(file) && QCoreApplication::installTranslator(&translator);
     }
     SetUiLanguage(EffectiveLanguage(m_language, m_translationLoaded));

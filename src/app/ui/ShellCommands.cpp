@@ -13,6 +13,7 @@
 #include "app/ui/DialogAdv.h"
 #include "app/ui/HelpWindow.h"
 #include "app/ui/SettingsDlg.h"
+#include "platform/DataFolder.h"
 #include "resources/MenuTable.h"
 #include "resources/ui/UiText.h"
 
@@ -116,7 +117,7 @@ void CShellCommands::OnStartTrendo() {
 
 void CShellCommands::OnHelp() {
     const int context = HelpContextFor(Tr(IDS_HELP_LANGUAGE).toStdString());
-    const QString path = QString::fromStdString(HelpFilePath(m_programFolder, context));
+    const QString path = QString::fromStdString(HelpFilePath(DataFolderFor(m_programFolder), context));
     if (!QFileInfo(path).isFile()) {
         m_context.messages.Show(m_context.window, TrArg(IDS_HELP_FILE_MISSING, path), MessageButtons::Ok,
                                 MessageIcon::Warning);

@@ -50,8 +50,9 @@ public:
 
     void OnHelp();
 
-    // Where the manual and the chart program are looked for first; the
-    // program's own folder unless a test says otherwise.
+    // Where the chart program is looked for first and the manual's data
+    // folder is found from (DataFolderFor); the program's own folder unless a
+    // test says otherwise.
     void SetProgramFolder(std::string folder) { m_programFolder = std::move(folder); }
     const std::string& ProgramFolder() const { return m_programFolder; }
     CHelpWindow* HelpWindow() const;

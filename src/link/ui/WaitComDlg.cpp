@@ -53,12 +53,16 @@ void CWaitComDlg::JoinWorker() {
 }
 
 PortLists CWaitComDlg::SearchSystem(const std::atomic<bool>& stop) {
+    CUSBPort usb;  // released with the library when the search ends
+    return SearchIn(stop, DefaultComPortPaths(), usb);
+}
+
+PortLists CWaitComDlg::SearchIn(const std::atomic<bool>& stop, const ComPortPaths& comPaths, CUSBPort& usb) {
     PortLists lists;
-    for (const ComPortInfo& port : EnumerateComPorts(DefaultComPortPaths(), &stop)) {
+    for (const ComPortInfo& port : EnumerateComPorts(comPaths, &stop)) {
         lists.com.push_back(FormatComEntry(port));
     }
     if (stop) return lists;
-    CUSBPort usb;  // released with the library when the search ends
     usb.ListSerialNumbers(lists.usb);
     return lists;
 }

@@ -10,9 +10,12 @@
 #include <functional>
 #include <thread>
 
+#include "link/ComPortNames.h"
 #include "link/ui/ComDlg.h"
 
 namespace koral {
+
+class CUSBPort;
 
 class CWaitComDlg : public QDialog {
     Q_OBJECT
@@ -34,6 +37,8 @@ public:
 
     // The search of this system.
     static PortLists SearchSystem(const std::atomic<bool>& stop);
+    // The search of the COM ports in `comPaths` and of the panels `usb` lists.
+    static PortLists SearchIn(const std::atomic<bool>& stop, const ComPortPaths& comPaths, CUSBPort& usb);
 
     // "Anuluj": asks the worker to stop.
     void CancelSearch() { m_stop = true; }
