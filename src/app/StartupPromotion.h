@@ -2,10 +2,11 @@
 // turns it off.
 #pragma once
 
+#include "resources/TimerIds.h"
+
 namespace koral {
 
 // Shows the promotion window once the main window is up.
-inline constexpr int kPromotionTimerId = 1070;
 inline constexpr int kPromotionDelayMs = 100;
 
 // "Nie pokazu informacji o oprogramowaniu Velmo przy starcie" opens ticked

@@ -15,18 +15,6 @@ std::string QueryLocale(int category) {
 
 }  // namespace
 
-std::string LocaleNameFromEnvironment(std::string_view categoryVariable, const EnvironmentLookup& lookup) {
-    auto value = [&lookup](const char* variable) -> const char* {
-        const char* v = lookup ? lookup(variable) : nullptr;
-        return v != nullptr && *v != '\0' ? v : nullptr;
-    };
-    if (const char* all = value("LC_ALL")) return all;
-    const std::string variable(categoryVariable);
-    if (const char* own = value(variable.c_str())) return own;
-    if (const char* lang = value("LANG")) return lang;
-    return "C";
-}
-
 LocaleSelection SelectUserLocale() {
     LocaleSelection selection;
     selection.complete = std::setlocale(LC_ALL, "") != nullptr;
@@ -54,15 +42,6 @@ std::string CurrentDecimalPoint() {
         return ".";
     }
     return conventions->decimal_point;
-}
-
-std::optional<std::string> DecimalPointOf(const char* localeName) {
-    locale_t locale = ::newlocale(LC_NUMERIC_MASK, localeName, static_cast<locale_t>(nullptr));
-    if (locale == static_cast<locale_t>(nullptr)) return std::nullopt;
-    const char* point = ::nl_langinfo_l(RADIXCHAR, locale);
-    std::string result = point != nullptr && *point != '\0' ? point : ".";
-    ::freelocale(locale);
-    return result;
 }
 
 }  // namespace koral

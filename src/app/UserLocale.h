@@ -2,20 +2,9 @@
 // written with its decimal separator and dates with its "%c" representation.
 #pragma once
 
-#include <functional>
-#include <optional>
 #include <string>
-#include <string_view>
 
 namespace koral {
-
-// Looks up an environment variable; null when it is not set.
-using EnvironmentLookup = std::function<const char*(const char* name)>;
-
-// The locale a category takes from the environment, by the C library's rule:
-// LC_ALL when set and not empty, else the category's own variable (for
-// example "LC_NUMERIC"), else LANG, else "C".
-std::string LocaleNameFromEnvironment(std::string_view categoryVariable, const EnvironmentLookup& lookup);
 
 struct LocaleSelection {
     // Every category took the locale the environment names.
@@ -33,9 +22,5 @@ LocaleSelection SelectUserLocale();
 
 // The decimal separator of the locale in force.
 std::string CurrentDecimalPoint();
-
-// The decimal separator of a locale by name, without changing the locale in
-// force; empty when that locale is not installed.
-std::optional<std::string> DecimalPointOf(const char* localeName);
 
 }  // namespace koral

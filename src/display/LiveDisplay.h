@@ -16,12 +16,12 @@
 #include "protocol/KoralDecoder.h"
 #include "protocol/SystemTime.h"
 #include "resources/StringTable.h"
+#include "resources/TimerIds.h"
 
 namespace koral {
 
 // The settle timer: after the link comes up, and after a change of the probes,
 // the rows stay at "???" for 12 s while the panel's settings are read.
-inline constexpr int kSettleTimerId = 1067;
 inline constexpr int kSettlePeriodMs = 12000;
 // "Rejestracja do pliku": grey during the settle period.
 inline constexpr int kRecordingCommand = 32773;

@@ -3,24 +3,34 @@
 #include <cstdio>
 
 #include "protocol/Firmware.h"
+#include "resources/MenuTable.h"
 
 namespace koral {
 namespace {
 
-constexpr VersionGatedCommand kVersionGated[] = {
-    {32790, kPrintOptionsFirmware}, {32792, kPrintOptionsFirmware},    {32784, kModemFirmware},
-    {32786, kModemFirmware},        {32791, kModemFirmware},           {32793, kModemFirmware},
-    {32794, kHistoryFirmware},      {32796, kAlarmSignallingFirmware},
+// Commands that need a firmware version of at least `minVersion`.
+struct VersionGatedCommand {
+    int command;
+    int minVersion;
 };
+
+constexpr std::array<VersionGatedCommand, kVersionGatedCommands> kVersionGated = {{
+    {ID_PRINT_OPTIONS, kPrintOptionsFirmware},
+    {ID_EXTERNAL_DEVICES, kPrintOptionsFirmware},
+    {ID_MODEM_OPTIONS, kModemFirmware},
+    {ID_MODEM_ALARMS, kModemFirmware},
+    {ID_MODEM_PIN, kModemFirmware},
+    {ID_MODEM_PAP, kModemFirmware},
+    {ID_HISTORY_DISPLAY, kHistoryFirmware},
+    {ID_ALARM_SIGNALLING, kAlarmSignallingFirmware},
+}};
 
 bool RowShows(const StatusInputs& in, Quantity q) { return in.rowShowsValue[static_cast<std::size_t>(IndexOf(q))]; }
 
 }  // namespace
 
-std::span<const VersionGatedCommand> VersionGatedCommands() { return kVersionGated; }
-
-std::array<CommandState, 8> MenuEnablingForVersion(int firmwareVersion) {
-    std::array<CommandState, 8> states{};
+std::array<CommandState, kVersionGatedCommands> MenuEnablingForVersion(int firmwareVersion) {
+    std::array<CommandState, kVersionGatedCommands> states{};
     for (std::size_t i = 0; i < states.size(); ++i) {
         states[i] = {kVersionGated[i].command, firmwareVersion >= kVersionGated[i].minVersion};
     }

@@ -4,7 +4,6 @@
 
 #include <array>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "display/ProbeConfiguration.h"
@@ -15,24 +14,18 @@
 
 namespace koral {
 
-// Commands that need a firmware version of at least `minVersion`.
-struct VersionGatedCommand {
-    int command;
-    int minVersion;
-};
-
-// 32790, 32792 from 122; 32784, 32786, 32791, 32793 from 124; 32794 from 128;
-// 32796 from 130.
-std::span<const VersionGatedCommand> VersionGatedCommands();
-
 struct CommandState {
     int command;
     bool enabled;
     friend bool operator==(const CommandState&, const CommandState&) = default;
 };
 
+// The commands that need a firmware version of their own: print options and
+// external devices from 1.22; modem options, alarms, PIN and PAP password
+// from 1.24; history display from 1.28; alarm signalling from 1.30.
+inline constexpr std::size_t kVersionGatedCommands = 8;
 // Every version-gated command with its state for `firmwareVersion`.
-std::array<CommandState, 8> MenuEnablingForVersion(int firmwareVersion);
+std::array<CommandState, kVersionGatedCommands> MenuEnablingForVersion(int firmwareVersion);
 
 // More than 12 months have passed since the calibration of the present probe
 // (the Aster probe when it is present, else the Borea probe): the reminder

@@ -10,11 +10,11 @@
 
 #include "display/DisplayTypes.h"
 #include "display/ValueText.h"
+#include "resources/TimerIds.h"
 
 namespace koral {
 
 // Blink timer of every row: the value is shown for 500 ms and hidden for 500 ms.
-inline constexpr int kBlinkTimerId = 1052;
 inline constexpr int kBlinkPeriodMs = 500;
 
 class CValueRow {

@@ -53,4 +53,12 @@ struct CSequenceCounters {
     int m_memPage = 0;          // memory download page counter (14, 15)
 };
 
+// Overwrites a secret's characters, then empties the string. Through a
+// volatile pointer, so the stores are not dropped as dead.
+void WipeSecret(std::string& secret);
+
+// Wipes the PIN and the PAP password from the outgoing values; done when
+// their write sequence ends (last chunk answered, a refusal, the link lost).
+void WipeSecrets(COutgoingValues& out);
+
 }  // namespace koral

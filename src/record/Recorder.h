@@ -17,11 +17,9 @@
 #include "record/RecordingSettings.h"
 #include "resources/MessageIcon.h"
 #include "resources/StringTable.h"
+#include "resources/TimerIds.h"
 
 namespace koral {
-
-// The recording timer; its period is the interval in milliseconds.
-inline constexpr int kRecordTimerId = 1034;
 
 class IRecorderHost {
 public:

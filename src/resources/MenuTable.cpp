@@ -53,11 +53,4 @@ std::span<const MenuTitle> MenuTitles() { return kTitles; }
 
 std::span<const MenuEntry> MenuEntries() { return kEntries; }
 
-const MenuEntry* FindMenuEntry(int command) {
-    const auto* end = std::end(kEntries);
-    const auto* it =
-        std::find_if(std::begin(kEntries), end, [command](const MenuEntry& e) { return e.command == command; });
-    return it == end ? nullptr : it;
-}
-
 }  // namespace koral

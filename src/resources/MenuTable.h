@@ -60,7 +60,5 @@ struct MenuTitle {
 std::span<const MenuTitle> MenuTitles();
 // Every command of the menu bar, menu by menu, in menu order.
 std::span<const MenuEntry> MenuEntries();
-// The entry of a command, or null.
-const MenuEntry* FindMenuEntry(int command);
 
 }  // namespace koral

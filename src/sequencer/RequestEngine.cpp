@@ -16,18 +16,7 @@ namespace {
 // The PIN and the PAP password (the third modem text) never reach the trace:
 // only the address of their frames and replies shows.
 bool CarriesSecret(int request, const CSequenceCounters& counters) {
-    return request == REQ_PIN_WRITE || (request == REQ_MODEM_TEXT_WRITE && counters.m_textIndex == 2);
-}
-
-// The secrets stay in the outgoing values only while their write is under
-// way. Overwritten through a volatile pointer, so the stores are not dropped.
-void WipeSecretValues(COutgoingValues& out) {
-    volatile int* pin = &out.m_outPin;
-    *pin = 0;
-    std::string& password = out.m_outModemText[2];
-    volatile char* bytes = password.data();
-    for (std::size_t i = 0; i < password.size(); ++i) bytes[i] = 0;
-    password.clear();
+    return request == REQ_PIN_WRITE || (request == REQ_MODEM_TEXT_WRITE && counters.m_textIndex == kPapTextIndex);
 }
 
 // The PIN or PAP write has ended (its last frame answered, a refusal, the
@@ -36,7 +25,8 @@ void WipeSecretValues(COutgoingValues& out) {
 // the confirmation time-out does not end the sequence.
 void WipeSecretsWhenWritten(int request, int pending, const CSequenceCounters& counters, COutgoingValues& out) {
     if (CarriesSecret(request, counters) || CarriesSecret(pending, counters)) return;
-    if (out.m_outPin != 0 || !out.m_outModemText[2].empty()) WipeSecretValues(out);
+    // The secrets stay in the outgoing values only while their write is under way.
+    if (out.m_outPin != 0 || !out.m_outModemText[kPapTextIndex].empty()) WipeSecrets(out);
 }
 
 std::string TracedBytes(std::string_view bytes, bool secret, std::size_t keep) {

@@ -96,14 +96,6 @@ std::optional<std::u32string> DecodeUtf8(std::string_view utf8) {
     return characters;
 }
 
-std::size_t Utf8Length(std::string_view utf8) {
-    std::size_t count = 0;
-    for (char c : utf8) {
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++count;
-    }
-    return count;
-}
-
 std::string Windows1250ToUtf8(std::string_view bytes) {
     std::string text;
     for (char b : bytes) {

@@ -39,8 +39,4 @@ inline constexpr std::u32string_view kPolishLetters = U"ąćęłńóśźżĄĆĘ
 void AppendUtf8(char32_t character, std::string& out);
 // The characters of a UTF-8 text; nullopt when it is not valid UTF-8.
 std::optional<std::u32string> DecodeUtf8(std::string_view utf8);
-// The number of characters of a valid UTF-8 text (bytes that are not the
-// start of a character are not counted).
-std::size_t Utf8Length(std::string_view utf8);
-
 }  // namespace koral

@@ -1,6 +1,7 @@
 #include "settings/PanelDialogs.h"
 
 #include "resources/StringTable.h"
+#include "resources/TimerIds.h"
 
 namespace koral {
 namespace {
@@ -12,22 +13,26 @@ constexpr MessageIcon I = MessageIcon::Information;
 
 std::optional<CReadWait> ReadWaitOf(SettingsExchange dialog, const CKoralDecoder& panel) {
     switch (dialog) {
-        case SettingsExchange::PanelInfo: return CReadWait{1042, 2000, IDS_CANNOT_READ_SETTINGS_INFO, W};
-        case SettingsExchange::AutoOff: return CReadWait{1057, 4000, IDS_CANNOT_READ_AUTO_OFF, W};
-        case SettingsExchange::DefaultPressure: return CReadWait{1060, 4000, IDS_CANNOT_READ_SETTINGS, W};
-        case SettingsExchange::DisplayFlags: return CReadWait{1058, 4000, IDS_CANNOT_READ_DISPLAY, W};
-        case SettingsExchange::History: return CReadWait{1070, 4000, IDS_CANNOT_READ_SETTINGS_INFO, W};
-        case SettingsExchange::AlarmSignalling: return CReadWait{1073, 4000, IDS_CANNOT_READ_SETTINGS, W};
+        case SettingsExchange::PanelInfo:
+            return CReadWait{kPanelInfoReadTimerId, 2000, IDS_CANNOT_READ_SETTINGS_INFO, W};
+        case SettingsExchange::AutoOff: return CReadWait{kAutoOffReadTimerId, 4000, IDS_CANNOT_READ_AUTO_OFF, W};
+        case SettingsExchange::DefaultPressure:
+            return CReadWait{kDefPressureReadTimerId, 4000, IDS_CANNOT_READ_SETTINGS, W};
+        case SettingsExchange::DisplayFlags: return CReadWait{kDisplayReadTimerId, 4000, IDS_CANNOT_READ_DISPLAY, W};
+        case SettingsExchange::History: return CReadWait{kHistoryReadTimerId, 4000, IDS_CANNOT_READ_SETTINGS_INFO, W};
+        case SettingsExchange::AlarmSignalling: return CReadWait{kAlarmsReadTimerId, 4000, IDS_CANNOT_READ_SETTINGS, W};
         case SettingsExchange::ModemOptions:
         case SettingsExchange::ModemAlarms: {
-            const int timer = dialog == SettingsExchange::ModemOptions ? 1029 : 1054;
+            const int timer =
+                dialog == SettingsExchange::ModemOptions ? kModemOptionsReadTimerId : kModemAlarmsReadTimerId;
             if (panel.m_modemEnabled != 0) return CReadWait{timer, 4000, IDS_CANNOT_READ_SETTINGS, W};
             return CReadWait{timer, 4000, IDS_MODEM_NOT_ENABLED, I};
         }
         case SettingsExchange::PrintOptions:
-            if (panel.m_printerEnabled != 0) return CReadWait{1063, 7000, IDS_CANNOT_READ_SETTINGS, W};
-            return CReadWait{1063, 7000, IDS_PRINTER_NOT_ENABLED, I};
-        case SettingsExchange::ExternalDevices: return CReadWait{1065, 4000, IDS_CANNOT_READ_SETTINGS, W};
+            if (panel.m_printerEnabled != 0) return CReadWait{kPrintReadTimerId, 7000, IDS_CANNOT_READ_SETTINGS, W};
+            return CReadWait{kPrintReadTimerId, 7000, IDS_PRINTER_NOT_ENABLED, I};
+        case SettingsExchange::ExternalDevices:
+            return CReadWait{kOutputsReadTimerId, 4000, IDS_CANNOT_READ_SETTINGS, W};
         default: return std::nullopt;
     }
 }
@@ -50,15 +55,7 @@ void ApplyDefaultPressure(int code, COutgoingValues& out) { out.m_outDefPressure
 
 CDisplayFlags DisplayControlsFromPanel(const CKoralDecoder& panel) { return UnpackDisplayFlags(panel.m_displayFlags); }
 
-void ApplyDisplayFlags(const CDisplayFlags& flags, COutgoingValues& out) {
-    out.m_outDisplayFlags = PackDisplayFlags(flags);
-}
-
 CHistoryFlags HistoryControlsFromPanel(const CKoralDecoder& panel) { return UnpackHistoryFlags(panel.m_historyFlags); }
-
-void ApplyHistoryFlags(const CHistoryFlags& flags, COutgoingValues& out) {
-    out.m_outHistoryFlags = PackHistoryFlags(flags);
-}
 
 CPrintControls PrintControlsFromPanel(const CKoralDecoder& panel) {
     CPrintControls controls;

@@ -50,11 +50,9 @@ void ApplyDefaultPressure(int code, COutgoingValues& out);
 
 // "Wyświetlanie".
 CDisplayFlags DisplayControlsFromPanel(const CKoralDecoder& panel);
-void ApplyDisplayFlags(const CDisplayFlags& flags, COutgoingValues& out);
 
 // "Wyświetlanie historii na panelu".
 CHistoryFlags HistoryControlsFromPanel(const CKoralDecoder& panel);
-void ApplyHistoryFlags(const CHistoryFlags& flags, COutgoingValues& out);
 
 // "Opcje drukowania". The header editor is enabled from firmware 206 on;
 // the bytes read are kept so that an unchanged save writes them again.

@@ -17,14 +17,6 @@ std::string FirstWord(std::string_view text) {
     return rest.substr(0, rest.find(' '));
 }
 
-std::string PaddedWithSpaces(std::string_view bytes, int sentLength) {
-    std::string padded(bytes);
-    if (padded.size() < static_cast<std::size_t>(std::max(sentLength, 0))) {
-        padded.resize(static_cast<std::size_t>(sentLength), ' ');
-    }
-    return padded;
-}
-
 std::string ModemTextForEdit(std::string_view panelBytes) { return FirstWord(Windows1250ToUtf8(panelBytes)); }
 
 CChecked<std::string> ModemTextForPanel(std::string_view editText, int maxCharacters, int sentLength, int controlId) {

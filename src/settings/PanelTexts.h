@@ -21,9 +21,6 @@ std::string FirstWord(std::string_view text);
 
 std::string WithoutLeadingSpaces(std::string_view text);
 
-// `bytes` filled with spaces up to `sentLength`.
-std::string PaddedWithSpaces(std::string_view bytes, int sentLength);
-
 // A modem text read from the panel (Windows-1250, ending at a 0 byte) as its
 // edit shows it: reduced to its first word.
 std::string ModemTextForEdit(std::string_view panelBytes);

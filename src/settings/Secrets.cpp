@@ -7,13 +7,6 @@
 
 namespace koral {
 
-void WipeSecret(std::string& secret) {
-    // Through a volatile pointer, so the stores are not dropped as dead.
-    volatile char* bytes = secret.data();
-    for (std::size_t i = 0; i < secret.size(); ++i) bytes[i] = 0;
-    secret.clear();
-}
-
 CSecretText::CSecretText(CSecretText&& other) noexcept : m_bytes(other.m_bytes) { WipeSecret(other.m_bytes); }
 
 CSecretText& CSecretText::operator=(CSecretText&& other) noexcept {
@@ -55,13 +48,8 @@ CChecked<CSecretText> PapPasswordOf(std::string_view text) {
 void ApplyPin(int pin, COutgoingValues& out) { out.m_outPin = pin; }
 
 void ApplyPapPassword(const CSecretText& password, COutgoingValues& out) {
-    WipeSecret(out.m_outModemText[2]);
-    out.m_outModemText[2] = password.Bytes();
-}
-
-void WipeSecrets(COutgoingValues& out) {
-    out.m_outPin = 0;
-    WipeSecret(out.m_outModemText[2]);
+    WipeSecret(out.m_outModemText[kPapTextIndex]);
+    out.m_outModemText[kPapTextIndex] = password.Bytes();
 }
 
 }  // namespace koral

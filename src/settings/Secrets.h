@@ -15,9 +15,6 @@ namespace koral {
 inline constexpr int kPinEditId = 1109;
 inline constexpr int kPapEditId = 1114;
 
-// Overwrites the characters, then empties the string.
-void WipeSecret(std::string& secret);
-
 // A secret's bytes, wiped when the object goes (also after a move).
 class CSecretText {
 public:
@@ -49,9 +46,5 @@ CChecked<CSecretText> PapPasswordOf(std::string_view text);
 
 void ApplyPin(int pin, COutgoingValues& out);
 void ApplyPapPassword(const CSecretText& password, COutgoingValues& out);
-
-// Wipes the PIN and the PAP password from the outgoing values; called when
-// their write sequence ends (last chunk answered, a refusal, the link lost).
-void WipeSecrets(COutgoingValues& out);
 
 }  // namespace koral

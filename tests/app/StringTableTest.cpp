@@ -141,13 +141,17 @@ TEST(MenuTable, EveryCommandOnceWithBothCaptions) {
         ++perMenu[static_cast<std::size_t>(e.menu)];
         EXPECT_FALSE(e.polish.empty());
         EXPECT_FALSE(e.english.empty());
-        EXPECT_EQ(FindMenuEntry(e.command), &e);
     }
     EXPECT_EQ(commands.size(), 28u);
     EXPECT_EQ(perMenu, (std::vector<int>{2, 3, 4, 13, 3, 3}));
-    EXPECT_EQ(FindMenuEntry(ID_RECORDING)->polish, "Rejestracja do pliku");
-    EXPECT_EQ(FindMenuEntry(ID_MODEM_ALARMS)->polish, "Progi alarowe modemu");
-    EXPECT_EQ(FindMenuEntry(12345), nullptr);
+    const auto polishOf = [](int command) {
+        for (const MenuEntry& e : MenuEntries()) {
+            if (e.command == command) return std::string(e.polish);
+        }
+        return std::string();
+    };
+    EXPECT_EQ(polishOf(ID_RECORDING), "Rejestracja do pliku");
+    EXPECT_EQ(polishOf(ID_MODEM_ALARMS), "Progi alarowe modemu");
     EXPECT_EQ(MenuTitles()[4].polish, "Pamięć");
 }
 

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+
+#include <langinfo.h>
 
 #include "app/UserLocale.h"
 #include "common/DateTime.h"
@@ -24,32 +27,15 @@ namespace {
 
 constexpr const char* kPolish = "pl_PL.UTF-8";
 
-TEST(UserLocale, NameFollowsTheLibrarysOrderOfVariables) {
-    struct Case {
-        std::map<std::string, std::string> environment;
-        const char* expected;
-    };
-    const Case cases[] = {
-        {{}, "C"},
-        {{{"LANG", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},
-        {{{"LANG", "en_GB.UTF-8"}, {"LC_NUMERIC", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},
-        {{{"LC_ALL", "de_DE.UTF-8"}, {"LC_NUMERIC", "pl_PL.UTF-8"}, {"LANG", "en_GB"}}, "de_DE.UTF-8"},
-        {{{"LC_ALL", ""}, {"LANG", "pl_PL.UTF-8"}}, "pl_PL.UTF-8"},  // empty counts as unset
-        {{{"LC_TIME", "pl_PL.UTF-8"}}, "C"},                         // another category's own
-    };
-    for (const Case& c : cases) {
-        const auto lookup = [&c](const char* name) -> const char* {
-            const auto it = c.environment.find(name);
-            return it == c.environment.end() ? nullptr : it->second.c_str();
-        };
-        EXPECT_EQ(LocaleNameFromEnvironment("LC_NUMERIC", lookup), c.expected);
-    }
-    EXPECT_EQ(LocaleNameFromEnvironment("LC_NUMERIC", nullptr), "C");
-}
-
-TEST(UserLocale, DecimalPointOfANamedLocale) {
-    EXPECT_EQ(DecimalPointOf("C"), ".");
-    EXPECT_EQ(DecimalPointOf("xx_NOWHERE.UTF-8"), std::nullopt);
+// The decimal separator of an installed locale, without changing the one in
+// force; none when the locale is not installed.
+std::optional<std::string> InstalledDecimalPoint(const char* localeName) {
+    locale_t locale = ::newlocale(LC_NUMERIC_MASK, localeName, static_cast<locale_t>(nullptr));
+    if (locale == static_cast<locale_t>(nullptr)) return std::nullopt;
+    const char* point = ::nl_langinfo_l(RADIXCHAR, locale);
+    std::string result = point != nullptr && *point != '\0' ? point : ".";
+    ::freelocale(locale);
+    return result;
 }
 
 // Sets the environment of one test and puts everything back afterwards.
@@ -61,12 +47,12 @@ protected:
             if (value != nullptr) m_saved[name] = value;
             ::unsetenv(name);
         }
-        if (!DecimalPointOf(kPolish)) {
+        if (!InstalledDecimalPoint(kPolish)) {
 #ifdef KORAL_TEST_LOCPATH
             ::setenv("LOCPATH", KORAL_TEST_LOCPATH, 1);
 #endif
         }
-        if (!DecimalPointOf(kPolish)) GTEST_SKIP() << "no " << kPolish << " locale could be generated";
+        if (!InstalledDecimalPoint(kPolish)) GTEST_SKIP() << "no " << kPolish << " locale could be generated";
     }
     void TearDown() override {
         for (const char* name : {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES", "LANG", "LOCPATH"}) {
@@ -82,7 +68,7 @@ private:
 };
 
 TEST_F(PolishLocale, RowsShowADecimalComma) {
-    EXPECT_EQ(DecimalPointOf(kPolish), ",");
+    EXPECT_EQ(InstalledDecimalPoint(kPolish), ",");
     ::setenv("LC_ALL", kPolish, 1);
     const LocaleSelection selection = SelectUserLocale();
     EXPECT_TRUE(selection.complete);

@@ -118,7 +118,7 @@ TEST_F(LiveDisplayTest, RowsAreConfiguredWithUnitsAndCaptions) {
 
 TEST_F(LiveDisplayTest, StartUpStateBeforeAnyAnswer) {
     display.UpdateDisplay(false);
-    for (const auto& gated : VersionGatedCommands()) {
+    for (const auto& gated : MenuEnablingForVersion(0)) {
         EXPECT_FALSE(host.commands.at(gated.command)) << gated.command;
     }
     EXPECT_EQ(host.commands.count(kRecordingCommand), 0u);  // greyed by the window's start-up itself

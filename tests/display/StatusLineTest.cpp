@@ -154,7 +154,6 @@ TEST(MenuEnabling, ByFirmwareVersion) {
     EXPECT_EQ(enabled(125), (std::vector<int>{32790, 32792, 32784, 32786, 32791, 32793}));
     EXPECT_EQ(enabled(128), (std::vector<int>{32790, 32792, 32784, 32786, 32791, 32793, 32794}));
     EXPECT_EQ(enabled(130), (std::vector<int>{32790, 32792, 32784, 32786, 32791, 32793, 32794, 32796}));
-    EXPECT_EQ(MenuEnablingForVersion(0).size(), VersionGatedCommands().size());
 }
 
 TEST(ClockField, ShortDateAndTimeOfTheLocale) {

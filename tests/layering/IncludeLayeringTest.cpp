@@ -1,6 +1,8 @@
-// Every #include under src/ must be allowed by the "may include" column of the
-// folder table in docs/architecture.md: a project header from the folder's own
-// files or a folder the table names, a Qt header only where the table says Qt.
+// Every #include under src/ and tools/ must be allowed by the "may include"
+// column of the folder table in docs/architecture.md: a project header from
+// the folder's own files or a folder the table names, a Qt header only where
+// the table says Qt. The programs of tools/ may include the core; the core
+// never includes them.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -32,23 +34,25 @@ std::string ReadFile(const fs::path& path) {
 }
 
 // Table rows look like: | `src/link/ui/` | holds ... | `link`, `resources`, Qt |
-// A cell naming several folders (`src/record/`, `src/memory/`) is not a rule row.
+// or | `tools/cli/` | ... | `session`, `tools/panelsim` |; a src folder is keyed
+// by its path below src ("link/ui"), a tools folder by its whole path. A cell
+// naming several folders (`src/record/`, `src/memory/`) is not a rule row.
 std::map<std::string, FolderRule> ReadTable(const std::string& markdown) {
     std::map<std::string, FolderRule> rules;
-    const std::regex row(R"(^\| `src/([a-z/]+)/` \|[^|]*\|([^|]*)\|\s*$)");
+    const std::regex row(R"(^\| `(src/|tools/)([a-z/]+)/` \|[^|]*\|([^|]*)\|\s*$)");
     const std::regex folder("`([a-z/]+)`");
     std::istringstream lines(markdown);
     for (std::string line; std::getline(lines, line);) {
         std::smatch match;
         if (!std::regex_match(line, match, row)) continue;
         FolderRule rule;
-        const std::string allowed = match[2];
+        const std::string allowed = match[3];
         for (auto it = std::sregex_iterator(allowed.begin(), allowed.end(), folder); it != std::sregex_iterator();
              ++it) {
             rule.folders.insert((*it)[1]);
         }
         rule.qt = std::regex_search(allowed, std::regex(R"(\bQt\b)"));
-        rules[match[1]] = rule;
+        rules[match[1] == "tools/" ? "tools/" + match[2].str() : match[2].str()] = rule;
     }
     return rules;
 }
@@ -83,30 +87,50 @@ bool IsQtHeader(const std::string& header) {
            (header.size() > 1 && header[0] == 'Q' && std::isupper(static_cast<unsigned char>(header[1])));
 }
 
+// The folder a header without a folder in its name comes from: the
+// including file's own, else the tools folder that has it (a program's own
+// headers are found by name).
+std::string FolderOfBareHeader(const std::string& header, const std::string& ownFolder) {
+    const fs::path ownPath = ownFolder.rfind("tools/", 0) == 0 ? kRoot / ownFolder : kRoot / "src" / ownFolder;
+    if (fs::exists(ownPath / header)) return ownFolder;
+    for (const auto& tool : fs::directory_iterator(kRoot / "tools")) {
+        if (fs::exists(tool.path() / header)) return "tools/" + tool.path().filename().string();
+    }
+    return ownFolder;
+}
+
 std::vector<std::string> Violations(const std::map<std::string, FolderRule>& rules) {
     std::vector<std::string> found;
     const fs::path src = kRoot / "src";
-    for (const auto& entry : fs::recursive_directory_iterator(src)) {
-        const std::string ext = entry.path().extension().string();
-        if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
-        const std::string folder = fs::relative(entry.path().parent_path(), src).generic_string();
-        const std::string where = "src/" + fs::relative(entry.path(), src).generic_string();
+    std::vector<fs::path> files;
+    for (const char* top : {"src", "tools"}) {
+        for (const auto& entry : fs::recursive_directory_iterator(kRoot / top)) {
+            const std::string ext = entry.path().extension().string();
+            if (entry.is_regular_file() && (ext == ".h" || ext == ".cpp")) files.push_back(entry.path());
+        }
+    }
+    for (const fs::path& file : files) {
+        const std::string relative = fs::relative(file, kRoot).generic_string();
+        const bool inTools = relative.rfind("tools/", 0) == 0;
+        const std::string folder = inTools ? fs::relative(file.parent_path(), kRoot).generic_string()
+                                           : fs::relative(file.parent_path(), src).generic_string();
+        const std::string where = relative;
         const auto rule = rules.find(folder);
         if (rule == rules.end()) {
-            found.push_back(where + ": folder src/" + folder + "/ has no row in the table");
+            found.push_back(where + ": folder " + (inTools ? "" : "src/") + folder + "/ has no row in the table");
             continue;
         }
-        for (const Include& include : IncludesOf(entry.path())) {
+        for (const Include& include : IncludesOf(file)) {
             const std::string at = where + ":" + std::to_string(include.line) + ": ";
             if (!include.quoted) {
                 if (IsQtHeader(include.header) && !rule->second.qt)
                     found.push_back(at + "Qt header <" + include.header + ">");
                 continue;
             }
-            const std::string target = FolderOf(include.header);
+            std::string target = FolderOf(include.header);
+            if (target.empty()) target = FolderOfBareHeader(include.header, folder);
             if (target == folder || rule->second.folders.count(target) != 0) continue;
-            found.push_back(at + "\"" + include.header + "\" (src/" + folder + "/ may not include src/" + target +
-                            "/)");
+            found.push_back(at + "\"" + include.header + "\" (" + folder + "/ may not include " + target + "/)");
         }
     }
     return found;
@@ -129,8 +153,10 @@ TEST(IncludeLayering, TheCheckCatchesABackEdgeAndAQtHeaderInTheCore) {
     const auto rules = ReadTable(
         "| `src/link/` | ports | `resources` |\n"
         "| `src/link/ui/` | dialogs | `link`, Qt |\n"
-        "| `src/record/`, `src/dde/` | not built | |\n");
-    ASSERT_EQ(rules.size(), 2u);
+        "| `src/record/`, `src/dde/` | not built | |\n"
+        "| `tools/cli/` | a program | `link`, `tools/panelsim` |\n");
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules.at("tools/cli").folders, (std::set<std::string>{"link", "tools/panelsim"}));
     EXPECT_EQ(rules.at("link").folders, (std::set<std::string>{"resources"}));
     EXPECT_FALSE(rules.at("link").qt);
     EXPECT_TRUE(rules.at("link/ui").qt);

@@ -94,7 +94,6 @@ TEST(CodePages, Utf8Decoding) {
     EXPECT_EQ(DecodeUtf8("\xC0\x80"), std::nullopt);      // overlong
     EXPECT_EQ(DecodeUtf8("\xED\xA0\x80"), std::nullopt);  // a surrogate
     EXPECT_EQ(DecodeUtf8("\xE2\x82"), std::nullopt);      // cut short
-    EXPECT_EQ(Utf8Length("ząb😀"), 4u);
 }
 
 }  // namespace

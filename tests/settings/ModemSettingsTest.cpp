@@ -23,8 +23,6 @@ TEST(PanelTexts, FirstWordAndPadding) {
     };
     for (const Case& c : cases) EXPECT_EQ(FirstWord(c.text), c.firstWord) << c.text;
     EXPECT_EQ(WithoutLeadingSpaces("  48 600"), "48 600");
-    EXPECT_EQ(PaddedWithSpaces("ab", 5), "ab   ");
-    EXPECT_EQ(PaddedWithSpaces("abcdef", 5), "abcdef");
 }
 
 TEST(PanelTexts, ReadFromThePanel) {

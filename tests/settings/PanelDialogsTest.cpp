@@ -63,8 +63,8 @@ TEST(PanelDialogs, UnchangedSavesWriteTheFramesOfTheValuesRead) {
     EXPECT_EQ(autoOff->minutes, 3);
     ApplyAutoOff(AutoOffUnitsOf(autoOff->minutes, autoOff->seconds), out);
     ApplyDefaultPressure(DefaultPressureCodeAtOk(DefaultPressureControlsFromPanel(panel)).Value(), out);
-    ApplyDisplayFlags(DisplayControlsFromPanel(panel), out);
-    ApplyHistoryFlags(HistoryControlsFromPanel(panel), out);
+    out.m_outDisplayFlags = PackDisplayFlags(DisplayControlsFromPanel(panel));
+    out.m_outHistoryFlags = PackHistoryFlags(HistoryControlsFromPanel(panel));
     const COutputsControls outputs = OutputsControlsFromPanel(panel);
     EXPECT_EQ(outputs.recorder, ExternalRecorder::Modem);
     ApplyExternalDevices(outputs, ExternalRecorder::Printer, out);

@@ -48,12 +48,12 @@ TEST_F(SettingsOnPanel, UnchangedSavesOfTheWordDialogsLeaveThePanelAsItWas) {
     EXPECT_EQ(Settings().defPressureCode, before.defPressureCode);
 
     EngineFixture::Read(E::DisplayFlags);
-    ApplyDisplayFlags(DisplayControlsFromPanel(Read()), Out());
+    Out().m_outDisplayFlags = PackDisplayFlags(DisplayControlsFromPanel(Read()));
     Write(E::DisplayFlags);
     EXPECT_EQ(Settings().displayFlags, before.displayFlags);
 
     EngineFixture::Read(E::History);
-    ApplyHistoryFlags(HistoryControlsFromPanel(Read()), Out());
+    Out().m_outHistoryFlags = PackHistoryFlags(HistoryControlsFromPanel(Read()));
     Write(E::History);
     EXPECT_EQ(Settings().historyFlags, before.historyFlags);
 

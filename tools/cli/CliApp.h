@@ -11,11 +11,9 @@
 #include "CliSession.h"
 #include "MqttBridge.h"
 #include "loop/PollLoop.h"
+#include "resources/TimerIds.h"
 
 namespace koral::cli {
-
-// The loop timer that bounds the wait for the panel.
-inline constexpr int kDeadlineTimerId = 9001;
 
 class CCliApp {
 public:

@@ -14,11 +14,11 @@
 #include "display/LiveDisplay.h"
 #include "loop/PollLoop.h"
 #include "protocol/KoralDecoder.h"
+#include "resources/TimerIds.h"
 
 namespace koral::cli {
 
 // The loop timer that bounds the first connection.
-inline constexpr int kMqttFirstConnectTimerId = 9101;
 
 struct MqttBridgeSettings {
     MqttConnectSettings connect;  // the will is filled in by the bridge

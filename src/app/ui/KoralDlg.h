@@ -18,6 +18,7 @@
 #include "display/WindowPlacement.h"
 #include "link/CommPort.h"
 #include "link/PortChoice.h"
+#include "resources/TimerIds.h"
 #include "resources/ui/MessageService.h"
 #include "session/PanelSession.h"
 
@@ -33,8 +34,7 @@ class CMemoryCommands;
 class CShellCommands;
 class CClientArea;
 
-// Timer that retries the port command until the window is on screen.
-inline constexpr int kPortRetryTimerId = 1069;
+// The port command is retried until the window is on screen.
 inline constexpr int kPortRetryPeriodMs = 500;
 
 // What the window is given from outside; tests replace the parts they drive.

@@ -13,6 +13,7 @@
 
 #include "display/TimerService.h"
 #include "memory/MemoryDownload.h"
+#include "resources/TimerIds.h"
 
 class QLabel;
 class QProgressBar;
@@ -26,7 +27,6 @@ class CMemoryListModel;
 class IMessageService;
 
 // The transfer watchdog: no page for 12 s ends the download.
-inline constexpr int kMemoryWatchdogTimerId = 1027;
 inline constexpr int kMemoryWatchdogPeriodMs = 12000;
 
 struct MemoryDialogServices {

@@ -6,6 +6,7 @@
 #include <array>
 
 #include "memory/LoggerSettings.h"
+#include "resources/TimerIds.h"
 #include "settings/ui/PanelSettingsDlg.h"
 
 class QCheckBox;
@@ -16,7 +17,6 @@ class QSpinBox;
 namespace koral {
 
 // The read wait of the dialog: timer 1040, 3 s.
-inline constexpr int kMemorySettingsReadTimerId = 1040;
 inline constexpr int kMemorySettingsReadPeriodMs = 3000;
 
 class CMemorySettingsDlg : public CPanelSettingsDlg {

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "protocol/SystemTime.h"
+#include "resources/TimerIds.h"
 #include "settings/ClockSettings.h"
 #include "settings/ui/PanelSettingsDlg.h"
 
@@ -18,8 +19,6 @@ namespace koral {
 
 // The follow timers of the dialog: the panel clock and the computer clock,
 // every 100 ms.
-inline constexpr int kFollowPanelTimerId = 1039;
-inline constexpr int kFollowComputerTimerId = 1040;
 inline constexpr int kFollowPeriodMs = 100;
 
 class CTimeDlg : public CPanelSettingsDlg {
