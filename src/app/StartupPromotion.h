@@ -8,7 +8,7 @@ namespace koral {
 inline constexpr int kPromotionTimerId = 1070;
 inline constexpr int kPromotionDelayMs = 100;
 
-// "Nie pokazu informacji o oprogramowaniu Velmo przy starcie" opens ticked
+// "Nie pokazuj informacji o oprogramowaniu Velmo przy starcie" opens ticked
 // when the promotion is off.
 constexpr bool PromotionBoxTicked(int showPromotion) { return showPromotion == 0; }
 // The setting after OK.

@@ -79,9 +79,21 @@ TEST(StringTable, BuiltInTextsAreTheSameInBothLanguagesAndUseThePrivateRange) {
             EXPECT_EQ(e.polish, e.english);
         }
     }
-    EXPECT_EQ(builtIn, 18);
-    EXPECT_EQ(PolishText(IDS_BUILTIN_NO_PORT_CHOSEN), "Nie wybrano żadnego portu.");
-    EXPECT_EQ(EnglishText(IDS_BUILTIN_NO_PORT_IN_USE), "Aktualnie żaden port nie jest używany");
+    EXPECT_EQ(builtIn, 1) << "only the \"???\" of a missing value";
+}
+
+// The port dialog's texts and the reasons a link did not open, which the
+// first program had built in in one language, come in the interface's.
+TEST(StringTable, PortDialogAndLinkTextsComeInBothLanguages) {
+    EXPECT_EQ(PolishText(IDS_NO_PORT_CHOSEN), "Nie wybrano żadnego portu.");
+    EXPECT_EQ(EnglishText(IDS_NO_PORT_CHOSEN), "No port has been chosen.");
+    EXPECT_EQ(PolishText(IDS_NO_PORT_IN_USE), "Aktualnie żaden port nie jest używany");
+    EXPECT_EQ(EnglishText(IDS_NO_PORT_IN_USE), "No port is in use");
+    for (int id = IDS_HYPERLINK_FAILED; id <= IDS_HYPERLINK_UNKNOWN; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(PolishText(id).empty());
+        EXPECT_NE(PolishText(id), EnglishText(id));
+    }
 }
 
 TEST(StringTable, TextsAreThoseOfTheProgram) {
@@ -120,12 +132,14 @@ TEST(StringTable, StatusTextsEndInABlankSoThatTheyJoin) {
 }
 
 TEST(StringTable, HyperlinkFailureReasons) {
-    EXPECT_EQ(HyperlinkFailureReason(0), "The operating system is out\nof memory or resources.");
-    EXPECT_EQ(HyperlinkFailureReason(2), "The specified file was not found.");
-    EXPECT_EQ(HyperlinkFailureReason(26), "A sharing violation occurred. ");
-    EXPECT_EQ(HyperlinkFailureReason(32), "The specified dynamic-link library was not found.");
-    EXPECT_EQ(HyperlinkFailureReason(1), "Unknown Error (%d) occurred.");
-    EXPECT_EQ(HyperlinkFailureReason(33), "Unknown Error (%d) occurred.");
+    constexpr UiLanguage kEn = UiLanguage::English;
+    EXPECT_EQ(HyperlinkFailureReason(0, kEn), "The operating system is out\nof memory or resources.");
+    EXPECT_EQ(HyperlinkFailureReason(2, kEn), "The specified file was not found.");
+    EXPECT_EQ(HyperlinkFailureReason(26, kEn), "A sharing violation occurred. ");
+    EXPECT_EQ(HyperlinkFailureReason(32, kEn), "The specified dynamic-link library was not found.");
+    EXPECT_EQ(HyperlinkFailureReason(1, kEn), "Unknown Error (%d) occurred.");
+    EXPECT_EQ(HyperlinkFailureReason(33, kEn), "Unknown Error (%d) occurred.");
+    EXPECT_EQ(HyperlinkFailureReason(2, UiLanguage::Polish), "Nie znaleziono podanego pliku.");
 }
 
 TEST(MenuTable, EveryCommandOnceWithBothCaptions) {
@@ -146,7 +160,7 @@ TEST(MenuTable, EveryCommandOnceWithBothCaptions) {
     EXPECT_EQ(commands.size(), 28u);
     EXPECT_EQ(perMenu, (std::vector<int>{2, 3, 4, 13, 3, 3}));
     EXPECT_EQ(FindMenuEntry(ID_RECORDING)->polish, "Rejestracja do pliku");
-    EXPECT_EQ(FindMenuEntry(ID_MODEM_ALARMS)->polish, "Progi alarowe modemu");
+    EXPECT_EQ(FindMenuEntry(ID_MODEM_ALARMS)->polish, "Progi alarmowe modemu");
     EXPECT_EQ(FindMenuEntry(12345), nullptr);
     EXPECT_EQ(MenuTitles()[4].polish, "Pamięć");
 }

@@ -513,7 +513,7 @@ void CKoralDlg::OnLanguage() {
 // ---- the port ----
 
 PortChoice CKoralDlg::CurrentPortChoice() const {
-    if (!m_pPort) return PortChoice{kPortKindNone, 0, {}};
+    if (!m_pPort) return m_portOpenFailed ? PortChoice{kPortKindNone, 0, {}} : PortChoice{kPortKindCom, 0, {}};
     return PortChoice{m_pPort->m_kind, m_pPort->m_portNumber, m_pPort->m_serialNumber};
 }
 
@@ -568,8 +568,10 @@ bool CKoralDlg::OpenSerialPort() {
         port.reset();
         ShowText(text, MessageIcon::Warning);
         m_portNumber = 0;
+        m_portOpenFailed = true;
         return false;
     }
+    m_portOpenFailed = false;
     port->Start();
     m_pPort = std::move(port);
     return true;

@@ -214,6 +214,9 @@ private:
     int m_portKind = 0;
     int m_portNumber = 0;
     std::string m_portSerial;
+    // The last COM port chosen could not be opened: the port dialog then
+    // says that no port is in use, where at a first start it offers "COM".
+    bool m_portOpenFailed = false;
     bool m_topMost = false;
     int m_statusHeight = 0;
     int m_clockWidth = 0;
