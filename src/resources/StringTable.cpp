@@ -189,7 +189,7 @@ constexpr StringEntry kStrings[] = {
     {218, "Koral, wersja %d.%02d", "Koral, version %d.%02d", kTranslated},
     {219, "typ czujnika barometru:", "barometer sensor type:", kTranslated},
     {220, "Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).",
-     "Probe calibration is recommended (more than 12 months have passed).", kTranslated},
+     "Calibrate the probe (last calibration over 12 months ago).", kTranslated},
     {221, "Aktualnie używany port USB: %s", "USB port in use: %s", kTranslated},
     {222, "Aktualnie używany port USB (dowolny pasujący)", "USB port in use (any matching device)", kTranslated},
 

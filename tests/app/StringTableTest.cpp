@@ -113,7 +113,7 @@ TEST(StringTable, TextsAreThoseOfTheProgram) {
         {212, "PL", "EN"},
         {218, "Koral, wersja %d.%02d", "Koral, version %d.%02d"},
         {220, "Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).",
-         "Probe calibration is recommended (more than 12 months have passed)."},
+         "Calibrate the probe (last calibration over 12 months ago)."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PolishText(c.id), c.polish) << c.id;

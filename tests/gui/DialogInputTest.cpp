@@ -124,8 +124,8 @@ TEST_P(EmptyNumberField, IsRefusedWithTheFocusBackAndNothingWritten) {
     ASSERT_EQ(rig.messages.shown.size(), 1u);
     EXPECT_EQ(rig.messages.shown[0].text, Tr(IDS_INVALID_NUMBER));
     // The dialog read; nothing after its read was a write.
-    for (const std::string& frame : FramesOf({REQ_DEFPRESSURE_WRITE, REQ_ALARM_DELAY_WRITE, REQ_MODEM_OPTIONS_WRITE,
-                                              REQ_MODEM_REPEAT_WRITE})) {
+    for (const std::string& frame :
+         FramesOf({REQ_DEFPRESSURE_WRITE, REQ_ALARM_DELAY_WRITE, REQ_MODEM_OPTIONS_WRITE, REQ_MODEM_REPEAT_WRITE})) {
         ADD_FAILURE() << "written: " << frame;
     }
     EXPECT_GE(Requests().size(), requestsBefore);
@@ -266,13 +266,20 @@ struct FitCase {
     int command;
 };
 const FitCase kFitCases[] = {
-    {"DefaultPressure", ID_DEFAULT_PRESSURE}, {"AutoOff", ID_AUTO_OFF},
-    {"DateTime", ID_DATE_TIME},               {"Display", ID_DISPLAY_FLAGS},
-    {"History", ID_HISTORY_DISPLAY},          {"AlarmSignalling", ID_ALARM_SIGNALLING},
-    {"Modem", ID_MODEM_OPTIONS},              {"ModemAlarms", ID_MODEM_ALARMS},
-    {"Pin", ID_MODEM_PIN},                    {"Pap", ID_MODEM_PAP},
-    {"PrintOptions", ID_PRINT_OPTIONS},       {"ExternalDevices", ID_EXTERNAL_DEVICES},
-    {"LoggerSettings", ID_MEMORY_SETTINGS},   {"PanelInfo", ID_PANEL_INFO},
+    {"DefaultPressure", ID_DEFAULT_PRESSURE},
+    {"AutoOff", ID_AUTO_OFF},
+    {"DateTime", ID_DATE_TIME},
+    {"Display", ID_DISPLAY_FLAGS},
+    {"History", ID_HISTORY_DISPLAY},
+    {"AlarmSignalling", ID_ALARM_SIGNALLING},
+    {"Modem", ID_MODEM_OPTIONS},
+    {"ModemAlarms", ID_MODEM_ALARMS},
+    {"Pin", ID_MODEM_PIN},
+    {"Pap", ID_MODEM_PAP},
+    {"PrintOptions", ID_PRINT_OPTIONS},
+    {"ExternalDevices", ID_EXTERNAL_DEVICES},
+    {"LoggerSettings", ID_MEMORY_SETTINGS},
+    {"PanelInfo", ID_PANEL_INFO},
 };
 
 class DialogFit : public PanelSettingsWindow, public testing::WithParamInterface<FitCase> {};
@@ -311,7 +318,8 @@ TEST_F(PanelSettingsWindow, ThresholdFieldsAreAsWideAsTheirNumbers) {
     int widest = 0;
     int textWidth = 0;
     WhenModal<CModemAlarmDlg>([&](CModemAlarmDlg& dialog) {
-        for (int entry = 0; entry < kModemAlarmEntryCount; ++entry) widest = std::max(widest, dialog.EntryEdit(entry)->width());
+        for (int entry = 0; entry < kModemAlarmEntryCount; ++entry)
+            widest = std::max(widest, dialog.EntryEdit(entry)->width());
         textWidth = dialog.EntryEdit(0)->fontMetrics().horizontalAdvance(QStringLiteral("-200,0"));
         dialog.reject();
     });

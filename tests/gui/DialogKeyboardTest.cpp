@@ -217,7 +217,8 @@ TEST_F(PanelSettingsWindow, EnterAtTheClearMemoryQuestionAnswersNo) {
         QTest::keyClick(box.focusWidget() != nullptr ? box.focusWidget() : &box, Qt::Key_Return);
     });
     rig.window->OnCommand(ID_MEMORY_CLEAR);
-    EXPECT_EQ(defaultButton, QMessageBox(QMessageBox::Question, "", "", QMessageBox::No).button(QMessageBox::No)->text());
+    EXPECT_EQ(defaultButton,
+              QMessageBox(QMessageBox::Question, "", "", QMessageBox::No).button(QMessageBox::No)->text());
     EXPECT_FALSE(Heard(REQ_MEMORY_CLEAR)) << "nothing is erased";
     EXPECT_EQ(rig.window->SettingsCommands().WaitWindow(), nullptr);
 }

@@ -188,6 +188,12 @@ private:
     Rect WindowRect() const;
     // The clock field's width: its widest date and time text shows whole.
     int ClockFieldWidth() const;
+    // The smallest window whose status line, clock and row captions stay
+    // readable (see kStatusFontFloor).
+    QSize MinimumWindowSize() const;
+    // The status field's font: the window's, or smaller down to the floor
+    // when the status is wider than the field.
+    void FitStatusFont();
     SizeEventType CurrentSizeType() const;
     void ShowText(const QString& text, MessageIcon icon);
     std::string CurrentDecimalPointForRows() const;
