@@ -235,6 +235,33 @@ TEST_F(PanelSettingsWindow, TheInformationDialogsOkShowsNoCancelCross) {
     EXPECT_NE(shown, cancel);
 }
 
+// ---- Texts as they should read.
+
+bool HasLabel(QWidget& dialog, const QString& text) {
+    for (QLabel* label : dialog.findChildren<QLabel*>()) {
+        if (label->text() == text) return true;
+    }
+    return false;
+}
+
+TEST_F(PanelSettingsWindow, TheAutoOffNoteAndThePapLoginLabelReadRightInPolish) {
+    bool note = false;
+    WhenModal<CTurnOffDlg>([&](CTurnOffDlg& dialog) {
+        note = HasLabel(dialog, QString::fromUtf8("Czas zostanie ustawiony z rozdzielczością 5 sekund"));
+        dialog.reject();
+    });
+    rig.window->OnCommand(ID_AUTO_OFF);
+    EXPECT_TRUE(note);
+    bool login = false;
+    WhenModal<CModemSettingsDlg>([&](CModemSettingsDlg& dialog) {
+        login = HasLabel(dialog, QString::fromUtf8("Nazwa użytkownika PAP"));
+        dialog.reject();
+    });
+    rig.window->OnCommand(ID_MODEM_OPTIONS);
+    EXPECT_TRUE(login);
+    EXPECT_EQ(rig.window->Action(ID_MODEM_ALARMS)->text(), QString::fromUtf8("Progi alarmowe modemu"));
+}
+
 // ---- The time of day in the locale's form.
 
 TEST_F(PanelSettingsWindow, TheTimeOfDayFollowsTheLocalesTwelveOrTwentyFourHours) {
