@@ -260,8 +260,12 @@ unsigned CIniEx::GetUInt(std::string_view section, std::string_view key, unsigne
     return UnsignedConversion(GetValue(section, key, std::to_string(defaultValue)));
 }
 
-void CIniEx::SetValue(std::string_view sectionName, std::string_view key, std::string_view value) {
-    value = value.substr(0, value.find('\n'));
+void CIniEx::SetValue(std::string_view sectionName, std::string_view key, std::string_view text) {
+    text = text.substr(0, text.find('\n'));
+    // A lookup cuts a value at its last ";": a value holding one is stored
+    // with a ";" after it, so that what is read back is the whole value.
+    std::string value(text);
+    if (value.find(';') != std::string::npos) value += ';';
     Section* section = FindSection(sectionName);
     if (section == nullptr) {
         Section added;
@@ -277,12 +281,12 @@ void CIniEx::SetValue(std::string_view sectionName, std::string_view key, std::s
         // Values compare exactly: on this system a path that differs only in
         // letter case names another file.
         if (old != value) {
-            old = std::string(value);
+            old = std::move(value);
             m_modified = true;
         }
         return;
     }
-    Append(*section, std::string(key), std::string(value));
+    Append(*section, std::string(key), std::move(value));
     m_modified = true;
 }
 

@@ -4,7 +4,8 @@
 // Reading keeps every line: a "[name]" line starts a section, any other line
 // is a key, up to its first "=", and a value (a line without "=" is a key with
 // an empty value, written back with "=" appended). Lookups take the first section of that name and, in it,
-// the last key of that name, and cut the value at its last ";". Saving writes
+// the last key of that name, and cut the value at its last ";" (which is why
+// SetValue ends a value that holds a ";" with one more). Saving writes
 // the sections in memory order with CR LF line ends into a new file beside the
 // old one and then renames it over the old one, so that a program that dies
 // while saving leaves either the old file or the new one, never half of one.
@@ -50,7 +51,8 @@ public:
     unsigned GetUInt(std::string_view section, std::string_view key, unsigned defaultValue) const;
 
     // Changes in memory. A value is cut at its first line feed: the file has
-    // one key per line.
+    // one key per line. A value holding a ";" is written with a ";" after
+    // it, which the lookup cuts away again, so it reads back whole.
     void SetValue(std::string_view section, std::string_view key, std::string_view value);
     void SetInt(std::string_view section, std::string_view key, int value);
     void SetUInt(std::string_view section, std::string_view key, unsigned value);

@@ -34,12 +34,12 @@ int OpenResultOfExit(const ChildExit& exit) {
     }
 }
 
-std::string HyperlinkFailureMessage(int result) {
-    std::string reason(HyperlinkFailureReason(result));
+std::string HyperlinkFailureMessage(int result, UiLanguage language) {
+    std::string reason(HyperlinkFailureReason(result, language));
     // Only the unknown reason carries a number.
     const std::size_t at = reason.find("%d");
     if (at != std::string::npos) reason.replace(at, 2, std::to_string(result));
-    return std::string(PolishText(IDS_BUILTIN_HYPERLINK_FAILED)) + reason;
+    return std::string(TextOf(IDS_HYPERLINK_FAILED, language)) + reason;
 }
 
 }  // namespace koral

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/ChildProcess.h"
+#include "resources/StringTable.h"
 
 namespace koral {
 
@@ -36,7 +37,7 @@ int OpenResultOfStartError(int error);
 // program for this kind of target, 4 the program for it failed.
 int OpenResultOfExit(const ChildExit& exit);
 
-// "Unable to open hyperlink:\n\n" and the reason of `result`.
-std::string HyperlinkFailureMessage(int result);
+// "Unable to open hyperlink:\n\n" and the reason of `result`, in `language`.
+std::string HyperlinkFailureMessage(int result, UiLanguage language);
 
 }  // namespace koral

@@ -9,7 +9,7 @@ namespace koral {
 // Shows the promotion window once the main window is up.
 inline constexpr int kPromotionDelayMs = 100;
 
-// "Nie pokazu informacji o oprogramowaniu Velmo przy starcie" opens ticked
+// "Nie pokazuj informacji o oprogramowaniu Velmo przy starcie" opens ticked
 // when the promotion is off.
 constexpr bool PromotionBoxTicked(int showPromotion) { return showPromotion == 0; }
 // The setting after OK.

@@ -53,7 +53,7 @@ std::string CurrentPortLine(int kind, int number, const std::string& serial, UiL
     if (kind == kPortKindCom) {
         return number > 0 ? fill(TextOf(IDS_CURRENT_PORT_COM, language), std::to_string(number)) : std::string();
     }
-    return std::string(TextOf(IDS_BUILTIN_NO_PORT_IN_USE, language));
+    return std::string(TextOf(IDS_NO_PORT_IN_USE, language));
 }
 
 PortDialogEnabling EnablingFor(bool comChecked, bool usbChecked, bool serialTicked) {

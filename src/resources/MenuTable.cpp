@@ -30,7 +30,7 @@ constexpr MenuEntry kEntries[] = {
     {3, ID_AUTO_OFF, "Czas autowyłączania", "Auto-off time"},
     {3, ID_MODEM_OPTIONS, "Opcje modemu", "Modem options"},
     // The Polish caption is spelt as the menu resource has always had it.
-    {3, ID_MODEM_ALARMS, "Progi alarowe modemu", "Modem alarm thresholds"},
+    {3, ID_MODEM_ALARMS, "Progi alarmowe modemu", "Modem alarm thresholds"},
     {3, ID_MODEM_PIN, "Zmiana numeru PIN modemu", "Change modem PIN number"},
     {3, ID_MODEM_PAP, "Zmiana hasła PAP modemu", "Change modem PAP password"},
     {3, ID_PRINT_OPTIONS, "Opcje drukowania", "Print options"},

@@ -173,7 +173,7 @@ constexpr StringEntry kStrings[] = {
     {210, "Błąd wartości wilgotności względnej. ", "Relative humidity value error. ", kTranslated},
 
     // Memory listing cell of a quantity in error.
-    {211, "Błąd pomiaru", "Measurement error", kTranslated},
+    {211, "Błąd pomiaru", "Meas. error", kTranslated},
     // Language of the help topics.
     {212, "PL", "EN", kTranslated},
     {213, "Błąd przy próbie zapisu progów alarmowych.", "Error while writing the alarm thresholds.", kTranslated},
@@ -189,7 +189,7 @@ constexpr StringEntry kStrings[] = {
     {218, "Koral, wersja %d.%02d", "Koral, version %d.%02d", kTranslated},
     {219, "typ czujnika barometru:", "barometer sensor type:", kTranslated},
     {220, "Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).",
-     "Probe calibration is recommended (more than 12 months have passed).", kTranslated},
+     "Calibrate the probe (last calibration over 12 months ago).", kTranslated},
     {221, "Aktualnie używany port USB: %s", "USB port in use: %s", kTranslated},
     {222, "Aktualnie używany port USB (dowolny pasujący)", "USB port in use (any matching device)", kTranslated},
 
@@ -197,12 +197,21 @@ constexpr StringEntry kStrings[] = {
     {7101, "Zegar panelu nie sięga dalej niż 6 lutego 2136 06:28:15.",
      "The panel clock does not reach beyond 6 February 2136 06:28:15.", kTranslated},
     {7102, "Panel nie może zapisać znaku „%s”.", "The panel cannot store the character \"%s\".", kTranslated},
-    {7103, "Tekst może mieć najwyżej %d znaków.", "The text may have at most %d characters.", kTranslated},
+    {7103, "Tekst jest za długi. Największa liczba znaków: %d.", "The text may have at most %d characters.",
+     kTranslated},
     {7104, "Numer portu powinien zawierać się w przedziale od 0 do 65535.",
      "The port number should lie between 0 and 65535.", kTranslated},
     {7105, "Nagłówek może mieć najwyżej 48 bajtów (razem ze zmianami stylu i końcami wierszy).",
      "The header may have at most 48 bytes (style changes and line breaks included).", kTranslated},
     {7106, "Bajtów: %d z 48", "Bytes: %d of 48", kTranslated},
+    {7107, "Część %d adresu IP powinna zawierać się w przedziale od 0 do 255.",
+     "Part %d of the IP address should lie between 0 and 255.", kTranslated},
+    {7108,
+     "Panel ma ustawiony czas autowyłączania %s, dłuższy niż można tu wybrać (najwyżej 20:55). Zostanie zapisany "
+     "bez zmian, jeśli nie wybierzesz innego czasu.",
+     "The panel's auto-off time is %s, longer than can be chosen here (at most 20:55). It is written back "
+     "unchanged unless you choose another time.",
+     kTranslated},
 
     // The manual beside the program.
     {7201, "Nie znaleziono pliku pomocy:\n%s", "The help file was not found:\n%s", kTranslated},
@@ -217,37 +226,40 @@ constexpr StringEntry kStrings[] = {
      "(sudo adduser $USER dialout), then log out and log in again.",
      kTranslated},
 
+    // The port dialog.
+    {7302, "Aktualnie żaden port nie jest używany", "No port is in use", kTranslated},
+    {7303, "Nie wybrano żadnego portu.", "No port has been chosen.", kTranslated},
+
+    // A link that did not open: the heading, then the reason by the failure code.
+    {7310, "Nie można otworzyć odnośnika:\n\n", "Unable to open hyperlink:\n\n", kTranslated},
+    {7311, "System operacyjny nie ma dość\npamięci lub zasobów.",
+     "The operating system is out\nof memory or resources.", kTranslated},
+    {7312, "Nie znaleziono podanego pliku.", "The specified file was not found.", kTranslated},
+    {7313, "Nie znaleziono podanej ścieżki.", "The specified path was not found.", kTranslated},
+    {7314, "System operacyjny odmówił\ndostępu do podanego pliku.",
+     "The operating system denied\naccess to the specified file.", kTranslated},
+    {7315, "Za mało pamięci, by wykonać operację.", "There was not enough memory to complete the operation.",
+     kTranslated},
+    {7316, "Plik .EXE jest nieprawidłowy\n(nie jest plikiem Win32 .EXE lub zawiera błąd).",
+     "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).", kTranslated},
+    {7317, "Wystąpił błąd współużytkowania pliku. ", "A sharing violation occurred. ", kTranslated},
+    {7318, "Skojarzenie nazwy pliku jest\nniepełne lub nieprawidłowe.",
+     "The filename association is\nincomplete or invalid.", kTranslated},
+    {7319, "Transakcji DDE nie można było\nzakończyć, bo upłynął czas oczekiwania.",
+     "The DDE transaction could not\nbe completed because the request timed out.", kTranslated},
+    {7320, "Transakcja DDE nie powiodła się.", "The DDE transaction failed.", kTranslated},
+    {7321, "Transakcji DDE nie można było\nzakończyć, bo trwały inne\ntransakcje DDE.",
+     "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.", kTranslated},
+    {7322, "Z rozszerzeniem tej nazwy pliku\nnie jest skojarzony żaden program.",
+     "There is no application associated\nwith the given filename extension.", kTranslated},
+    {7323, "Nie znaleziono podanej biblioteki DLL.", "The specified dynamic-link library was not found.", kTranslated},
+    {7324, "Wystąpił nieznany błąd (%d).", "Unknown Error (%d) occurred.", kTranslated},
+
     // Built in: shown the same in both interface languages.
-    {9001, "Aktualnie żaden port nie jest używany", "Aktualnie żaden port nie jest używany", kBuiltIn},
-    {9002, "Nie wybrano żadnego portu.", "Nie wybrano żadnego portu.", kBuiltIn},
     {9003, "???", "???", kBuiltIn},
-    {9010, "Unable to open hyperlink:\n\n", "Unable to open hyperlink:\n\n", kBuiltIn},
-    {9011, "The operating system is out\nof memory or resources.",
-     "The operating system is out\nof memory or resources.", kBuiltIn},
-    {9012, "The specified file was not found.", "The specified file was not found.", kBuiltIn},
-    {9013, "The specified path was not found.", "The specified path was not found.", kBuiltIn},
-    {9014, "The operating system denied\naccess to the specified file.",
-     "The operating system denied\naccess to the specified file.", kBuiltIn},
-    {9015, "There was not enough memory to complete the operation.",
-     "There was not enough memory to complete the operation.", kBuiltIn},
-    {9016, "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).",
-     "The .EXE file is invalid\n(non-Win32 .EXE or error in .EXE image).", kBuiltIn},
-    {9017, "A sharing violation occurred. ", "A sharing violation occurred. ", kBuiltIn},
-    {9018, "The filename association is\nincomplete or invalid.", "The filename association is\nincomplete or invalid.",
-     kBuiltIn},
-    {9019, "The DDE transaction could not\nbe completed because the request timed out.",
-     "The DDE transaction could not\nbe completed because the request timed out.", kBuiltIn},
-    {9020, "The DDE transaction failed.", "The DDE transaction failed.", kBuiltIn},
-    {9021, "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.",
-     "The DDE transaction could not\nbe completed because other DDE transactions\nwere being processed.", kBuiltIn},
-    {9022, "There is no application associated\nwith the given filename extension.",
-     "There is no application associated\nwith the given filename extension.", kBuiltIn},
-    {9023, "The specified dynamic-link library was not found.", "The specified dynamic-link library was not found.",
-     kBuiltIn},
-    {9024, "Unknown Error (%d) occurred.", "Unknown Error (%d) occurred.", kBuiltIn},
 };
 
-// Failure codes of opening a hyperlink, in the order of their reason texts 9011...
+// Failure codes of opening a hyperlink, in the order of their reason texts 7311...
 constexpr int kHyperlinkFailureCodes[] = {0, 2, 3, 5, 8, 11, 26, 27, 28, 29, 30, 31, 32};
 
 }  // namespace
@@ -271,11 +283,11 @@ std::string_view TextOf(int id, UiLanguage language) {
     return language == UiLanguage::English ? entry->english : entry->polish;
 }
 
-std::string_view HyperlinkFailureReason(int code) {
+std::string_view HyperlinkFailureReason(int code, UiLanguage language) {
     const auto* end = std::end(kHyperlinkFailureCodes);
     const auto* it = std::find(std::begin(kHyperlinkFailureCodes), end, code);
-    if (it == end) return PolishText(IDS_BUILTIN_HYPERLINK_UNKNOWN);
-    return PolishText(IDS_BUILTIN_HYPERLINK_REASON_FIRST + static_cast<int>(it - std::begin(kHyperlinkFailureCodes)));
+    if (it == end) return TextOf(IDS_HYPERLINK_UNKNOWN, language);
+    return TextOf(IDS_HYPERLINK_REASON_FIRST + static_cast<int>(it - std::begin(kHyperlinkFailureCodes)), language);
 }
 
 }  // namespace koral

@@ -150,6 +150,8 @@ enum StringId : int {
     IDS_PORT_RANGE = 7104,
     IDS_HEADER_TOO_LONG = 7105,
     IDS_HEADER_BYTE_COUNT = 7106,  // "%d" bytes of 48
+    IDS_IP_PART_RANGE = 7107,      // "... %d" the part of the address, 1 .. 4
+    IDS_AUTO_OFF_BEYOND = 7108,    // "... %s" the panel's time, beyond the picker
 
     // Our own: the manual is missing beside the program ("... %s" its path).
     IDS_HELP_FILE_MISSING = 7201,
@@ -159,16 +161,19 @@ enum StringId : int {
     // Our own: added below the generic "cannot open" message when the user
     // may not open the serial device.
     IDS_PORT_PERMISSION_DENIED = 7301,
+    // Our own: the port dialog's texts of the first program, which had them
+    // built in, in Polish only.
+    IDS_NO_PORT_IN_USE = 7302,  // "Aktualnie żaden port nie jest używany"
+    IDS_NO_PORT_CHOSEN = 7303,  // "Nie wybrano żadnego portu."
+    // Our own: why a link (a web page, an e-mail address) did not open,
+    // which the first program said in English only: 7310 the heading, the
+    // reasons 7311..7323 by the failure code, 7324 "... (%d)" for any other.
+    IDS_HYPERLINK_FAILED = 7310,
+    IDS_HYPERLINK_REASON_FIRST = 7311,
+    IDS_HYPERLINK_UNKNOWN = 7324,
 
     // Built in, the same in both languages.
-    IDS_BUILTIN_NO_PORT_IN_USE = kBuiltInStringBase + 1,     // "Aktualnie żaden port nie jest używany"
-    IDS_BUILTIN_NO_PORT_CHOSEN = kBuiltInStringBase + 2,     // "Nie wybrano żadnego portu."
-    IDS_BUILTIN_NO_VALUE = kBuiltInStringBase + 3,           // "???"
-    IDS_BUILTIN_HYPERLINK_FAILED = kBuiltInStringBase + 10,  // "Unable to open hyperlink:\n\n"
-    // The reasons of a failed hyperlink: 9011..9023 by the failure code,
-    // 9024 "Unknown Error (%d) occurred." for any other code.
-    IDS_BUILTIN_HYPERLINK_REASON_FIRST = kBuiltInStringBase + 11,
-    IDS_BUILTIN_HYPERLINK_UNKNOWN = kBuiltInStringBase + 24,
+    IDS_BUILTIN_NO_VALUE = kBuiltInStringBase + 3,  // "???"
 };
 
 // Every entry, in ascending number order.
@@ -183,7 +188,8 @@ std::string_view EnglishText(int id);
 std::string_view TextOf(int id, UiLanguage language);
 
 // The reason text of a failed hyperlink for the failure code the system
-// returned; unknown codes give the "Unknown Error (%d) occurred." format.
-std::string_view HyperlinkFailureReason(int code);
+// returned, in `language`; unknown codes give the "Unknown Error (%d)
+// occurred." format.
+std::string_view HyperlinkFailureReason(int code, UiLanguage language);
 
 }  // namespace koral

@@ -30,6 +30,19 @@ int AutoOffUnitsOf(int minutes, int seconds) {
     return units == 0 && seconds > 0 ? 1 : static_cast<int>(units);
 }
 
+std::string AutoOffTimeText(int units) {
+    const int seconds = std::max(units, 0) * 5;
+    const int remainder = seconds % 60;
+    return std::to_string(seconds / 60) + (remainder < 10 ? ":0" : ":") + std::to_string(remainder);
+}
+
+int AutoOffUnitsToWrite(int panelUnits, bool userPicked, int pickedUnits) {
+    if (!userPicked && !AutoOffTimeOf(panelUnits) && panelUnits > kAutoOffMaxUnits && panelUnits <= 0xFF) {
+        return panelUnits;
+    }
+    return pickedUnits;
+}
+
 std::string DefaultPressureText(int code) { return std::to_string(kDefaultPressureMin + 2LL * code); }
 
 CChecked<std::string> DefaultPressureTextOnLeave(std::string_view text) {

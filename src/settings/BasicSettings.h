@@ -25,6 +25,15 @@ std::optional<CMinutesSeconds> AutoOffTimeOf(int units);
 // capped at 251, and at least 1 when any second is set (0:03 gives 1).
 int AutoOffUnitsOf(int minutes, int seconds);
 
+// The panel's units as minutes and seconds ("21:15" for 255), also beyond
+// the picker, for the note that says so.
+std::string AutoOffTimeText(int units);
+
+// What OK writes: the time picked, except that a panel value beyond the
+// picker (above 251) that the user has not changed is written back as it
+// is, never as the picker's 00:00:00.
+int AutoOffUnitsToWrite(int panelUnits, bool userPicked, int pickedUnits);
+
 // Default pressure: code c stands for 690 + 2c hPa.
 inline constexpr int kDefaultPressureEditId = 1092;
 inline constexpr int kDefaultPressureMin = 690;

@@ -37,7 +37,7 @@ CModemSettingsControls ModemSettingsFromPanel(const CKoralDecoder& panel) {
     for (std::size_t i = 0; i < controls.numbers.size(); ++i) {
         controls.numbers[i] = ModemTextForEdit(panel.m_modemNumber[i]);
     }
-    controls.ip = panel.m_modemIp;
+    for (std::size_t i = 0; i < controls.ip.size(); ++i) controls.ip[i] = std::to_string(panel.m_modemIp[i]);
     controls.port = std::to_string(panel.m_modemPort);
     controls.apn = ModemTextForEdit(panel.m_modemText[0]);
     controls.papLogin = ModemTextForEdit(panel.m_modemText[1]);
@@ -47,8 +47,21 @@ CModemSettingsControls ModemSettingsFromPanel(const CKoralDecoder& panel) {
 
 CChecked<std::uint16_t> ModemPortOf(std::string_view text) {
     const std::optional<long long> port = ParseIntegerText(text);
-    if (!port || *port < 0 || *port > 0xFFFF) return CInputError{kModemPortEditId, IDS_PORT_RANGE};
+    if (!port) return CInputError{kModemPortEditId, IDS_INVALID_NUMBER};
+    if (*port < 0 || *port > 0xFFFF) return CInputError{kModemPortEditId, IDS_PORT_RANGE};
     return static_cast<std::uint16_t>(*port);
+}
+
+CChecked<std::array<std::uint8_t, 4>> ModemIpOf(const std::array<std::string, 4>& parts) {
+    std::array<std::uint8_t, 4> address{};
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const std::optional<long long> part = ParseIntegerText(parts[i]);
+        if (!part || *part < 0 || *part > 255) {
+            return CInputError{kModemIpId, IDS_IP_PART_RANGE, MessageIcon::Warning, static_cast<int>(i) + 1};
+        }
+        address[i] = static_cast<std::uint8_t>(*part);
+    }
+    return address;
 }
 
 CChecked<CModemSettingsResult> ModemSettingsFromControls(const CModemSettingsControls& controls) {
@@ -58,7 +71,9 @@ CChecked<CModemSettingsResult> ModemSettingsFromControls(const CModemSettingsCon
         ModemTextForPanel(controls.station, kModemNumberLength, kModemNumberSent, kModemStationEditId);
     if (!station.Ok()) return station.Error();
     result.station = std::move(station.Value());
-    result.ip = controls.ip;
+    const CChecked<std::array<std::uint8_t, 4>> ip = ModemIpOf(controls.ip);
+    if (!ip.Ok()) return ip.Error();
+    result.ip = ip.Value();
     const CChecked<std::uint16_t> port = ModemPortOf(controls.port);
     if (!port.Ok()) return port.Error();
     result.port = port.Value();

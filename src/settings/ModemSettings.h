@@ -40,7 +40,7 @@ inline constexpr int kModemLoginEditId = 1073;
 struct CModemSettingsControls {
     CModemOptions options;
     std::array<std::string, 4> numbers;  // without the leading "+"
-    std::array<std::uint8_t, 4> ip{};    // first byte most significant
+    std::array<std::string, 4> ip;       // the parts, the most significant first
     std::string port;
     std::string apn;
     std::string papLogin;
@@ -64,8 +64,14 @@ CModemSettingsControls ModemSettingsFromPanel(const CKoralDecoder& panel);
 // The port: 0 .. 65535, or refused.
 CChecked<std::uint16_t> ModemPortOf(std::string_view text);
 
+// The server address from its four parts: each 0 .. 255. An empty part or
+// one above 255 is refused (the message names the part, 1 .. 4), never
+// taken as 0 or 255.
+CChecked<std::array<std::uint8_t, 4>> ModemIpOf(const std::array<std::string, 4>& parts);
+
 // OK: texts refused when longer than the panel reads back (14 or 32) or
-// holding a character outside Windows-1250; the port refused above 65535.
+// holding a character outside Windows-1250; the port refused when empty or
+// above 65535, the address when a part is empty or above 255.
 CChecked<CModemSettingsResult> ModemSettingsFromControls(const CModemSettingsControls& controls);
 
 // Everything but the PAP password (entry 2 of the long texts).

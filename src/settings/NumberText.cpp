@@ -27,7 +27,10 @@ double LeadingInteger(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
+// Well formed: at least one digit, an optional leading minus, at most one
+// separator. An empty text (or a lone minus or separator) holds no number.
 bool IsWellFormed(std::string_view text) {
+    if (std::none_of(text.begin(), text.end(), IsDigit)) return false;
     bool separatorSeen = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -71,7 +74,7 @@ CNumberText ParseNumberText(std::string_view text, int decimals, std::string_vie
 
 std::optional<long long> ParseIntegerText(std::string_view text) {
     const std::string_view digits = !text.empty() && text.front() == '-' ? text.substr(1) : text;
-    if (!std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
+    if (digits.empty() || !std::all_of(digits.begin(), digits.end(), IsDigit)) return std::nullopt;
     return static_cast<long long>(LeadingInteger(text));
 }
 

@@ -28,12 +28,13 @@ struct CNumberText {
 // other than digits, separators and the minus make the text malformed (the
 // edit then shows message 140 once and nothing is clamped or written). Digits
 // beyond `decimals` are cut, not rounded; a text that starts with a minus is
-// negative also when its integer part is 0 ("-0,5" is -0.5). An empty text
-// or a lone minus is 0. The normalised text uses `decimalPoint`.
+// negative also when its integer part is 0 ("-0,5" is -0.5). A text without
+// a digit (empty, a lone minus or separator) is malformed too: an emptied
+// field is not taken as 0. The normalised text uses `decimalPoint`.
 CNumberText ParseNumberText(std::string_view text, int decimals, std::string_view decimalPoint);
 
 // The integer of a number-only edit: an optional minus and digits, saturated;
-// an empty text is 0; anything else is malformed (nullopt).
+// anything else, an empty text included, is malformed (nullopt).
 std::optional<long long> ParseIntegerText(std::string_view text);
 
 // `value` with `decimals` places (rounded to nearest), `decimalPoint` in

@@ -1,5 +1,7 @@
 #include "settings/PanelDialogs.h"
 
+#include <algorithm>
+
 #include "resources/StringTable.h"
 #include "resources/TimerIds.h"
 
@@ -44,7 +46,8 @@ std::optional<CMinutesSeconds> AutoOffControlsFromPanel(const CKoralDecoder& pan
 }
 
 void ApplyAutoOff(int units, COutgoingValues& out) {
-    out.m_outAutoOff = static_cast<std::uint8_t>(units < 0 ? 0 : units > kAutoOffMaxUnits ? kAutoOffMaxUnits : units);
+    // Up to 251 from the picker; a panel's own value above it goes back as it came.
+    out.m_outAutoOff = static_cast<std::uint8_t>(std::clamp(units, 0, 0xFF));
 }
 
 std::string DefaultPressureControlsFromPanel(const CKoralDecoder& panel) {

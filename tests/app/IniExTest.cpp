@@ -194,6 +194,35 @@ TEST_F(IniExFile, UnchangedContentsAreNotWritten) {
     EXPECT_EQ(ReadFile(Path()), original);
 }
 
+// A value with ";" in it (a recording path pomiary;2024.csv) is written with
+// one more ";", so the lookup's cut at the last ";" gives it back whole: at
+// once, after the file is saved and read again, and through a second save of
+// the same value, which changes nothing.
+TEST_F(IniExFile, AValueHoldingSemicolonsReadsBackWhole) {
+    const char* values[] = {"/home/ala/pomiary;2024.csv", "a;b;c", ";", "ends with;", "no semicolon"};
+    {
+        CIniEx ini;
+        Open(ini);
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            ini.SetValue("LOG", "KEY" + std::to_string(i), values[i]);
+            EXPECT_EQ(ini.GetValue("LOG", "KEY" + std::to_string(i), ""), values[i]);
+        }
+    }
+    EXPECT_NE(ReadFile(Path()).find("KEY0=/home/ala/pomiary;2024.csv;\r\n"), std::string::npos) << ReadFile(Path());
+    EXPECT_NE(ReadFile(Path()).find("KEY4=no semicolon\r\n"), std::string::npos);
+    const std::string saved = ReadFile(Path());
+    {
+        CIniEx ini;
+        Open(ini);
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            EXPECT_EQ(ini.GetValue("LOG", "KEY" + std::to_string(i), ""), values[i]);
+            ini.SetValue("LOG", "KEY" + std::to_string(i), values[i]);
+        }
+        EXPECT_FALSE(ini.IsModified()) << "the same values again are no change";
+    }
+    EXPECT_EQ(ReadFile(Path()), saved);
+}
+
 TEST(IniExChange, ValueChangeInLetterCaseIsKept) {
     // File names differ by case on this system, so such a change is a change.
     CIniEx ini;

@@ -67,11 +67,21 @@ TEST(LinkOpening, TheFailureMessageNamesTheReason) {
         {1, "Unknown Error (1) occurred."},
         {-7, "Unknown Error (-7) occurred."},
     };
-    for (const Case& c : cases) EXPECT_EQ(HyperlinkFailureMessage(c.result), std::string(kPrefix) + c.reason);
+    for (const Case& c : cases) {
+        EXPECT_EQ(HyperlinkFailureMessage(c.result, UiLanguage::English), std::string(kPrefix) + c.reason);
+    }
     // Every failure the opener can come to has a reason of its own.
     for (int result : {OpenResultWithoutOpener(), OpenResultOfStartError(ENOENT), OpenResultOfExit({false, 4})}) {
-        EXPECT_EQ(HyperlinkFailureMessage(result).find("Unknown"), std::string::npos) << result;
+        EXPECT_EQ(HyperlinkFailureMessage(result, UiLanguage::English).find("Unknown"), std::string::npos) << result;
     }
+}
+
+// The Polish interface says it in Polish, the unknown failure's number included.
+TEST(LinkOpening, ThePolishInterfaceSaysItInPolish) {
+    EXPECT_EQ(HyperlinkFailureMessage(2, UiLanguage::Polish),
+              "Nie można otworzyć odnośnika:\n\nNie znaleziono podanego pliku.");
+    EXPECT_EQ(HyperlinkFailureMessage(-7, UiLanguage::Polish),
+              "Nie można otworzyć odnośnika:\n\nWystąpił nieznany błąd (-7).");
 }
 
 TEST(HelpTopic, TheInterfaceLanguageChoosesTheManualAndItsAnchor) {

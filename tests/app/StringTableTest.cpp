@@ -79,9 +79,21 @@ TEST(StringTable, BuiltInTextsAreTheSameInBothLanguagesAndUseThePrivateRange) {
             EXPECT_EQ(e.polish, e.english);
         }
     }
-    EXPECT_EQ(builtIn, 18);
-    EXPECT_EQ(PolishText(IDS_BUILTIN_NO_PORT_CHOSEN), "Nie wybrano żadnego portu.");
-    EXPECT_EQ(EnglishText(IDS_BUILTIN_NO_PORT_IN_USE), "Aktualnie żaden port nie jest używany");
+    EXPECT_EQ(builtIn, 1) << "only the \"???\" of a missing value";
+}
+
+// The port dialog's texts and the reasons a link did not open, which the
+// first program had built in in one language, come in the interface's.
+TEST(StringTable, PortDialogAndLinkTextsComeInBothLanguages) {
+    EXPECT_EQ(PolishText(IDS_NO_PORT_CHOSEN), "Nie wybrano żadnego portu.");
+    EXPECT_EQ(EnglishText(IDS_NO_PORT_CHOSEN), "No port has been chosen.");
+    EXPECT_EQ(PolishText(IDS_NO_PORT_IN_USE), "Aktualnie żaden port nie jest używany");
+    EXPECT_EQ(EnglishText(IDS_NO_PORT_IN_USE), "No port is in use");
+    for (int id = IDS_HYPERLINK_FAILED; id <= IDS_HYPERLINK_UNKNOWN; ++id) {
+        SCOPED_TRACE(id);
+        EXPECT_FALSE(PolishText(id).empty());
+        EXPECT_NE(PolishText(id), EnglishText(id));
+    }
 }
 
 TEST(StringTable, TextsAreThoseOfTheProgram) {
@@ -101,7 +113,7 @@ TEST(StringTable, TextsAreThoseOfTheProgram) {
         {212, "PL", "EN"},
         {218, "Koral, wersja %d.%02d", "Koral, version %d.%02d"},
         {220, "Zaleca się kalibrację sondy (upłynęło więcej niż 12 miesięcy).",
-         "Probe calibration is recommended (more than 12 months have passed)."},
+         "Calibrate the probe (last calibration over 12 months ago)."},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(PolishText(c.id), c.polish) << c.id;
@@ -120,12 +132,14 @@ TEST(StringTable, StatusTextsEndInABlankSoThatTheyJoin) {
 }
 
 TEST(StringTable, HyperlinkFailureReasons) {
-    EXPECT_EQ(HyperlinkFailureReason(0), "The operating system is out\nof memory or resources.");
-    EXPECT_EQ(HyperlinkFailureReason(2), "The specified file was not found.");
-    EXPECT_EQ(HyperlinkFailureReason(26), "A sharing violation occurred. ");
-    EXPECT_EQ(HyperlinkFailureReason(32), "The specified dynamic-link library was not found.");
-    EXPECT_EQ(HyperlinkFailureReason(1), "Unknown Error (%d) occurred.");
-    EXPECT_EQ(HyperlinkFailureReason(33), "Unknown Error (%d) occurred.");
+    constexpr UiLanguage kEn = UiLanguage::English;
+    EXPECT_EQ(HyperlinkFailureReason(0, kEn), "The operating system is out\nof memory or resources.");
+    EXPECT_EQ(HyperlinkFailureReason(2, kEn), "The specified file was not found.");
+    EXPECT_EQ(HyperlinkFailureReason(26, kEn), "A sharing violation occurred. ");
+    EXPECT_EQ(HyperlinkFailureReason(32, kEn), "The specified dynamic-link library was not found.");
+    EXPECT_EQ(HyperlinkFailureReason(1, kEn), "Unknown Error (%d) occurred.");
+    EXPECT_EQ(HyperlinkFailureReason(33, kEn), "Unknown Error (%d) occurred.");
+    EXPECT_EQ(HyperlinkFailureReason(2, UiLanguage::Polish), "Nie znaleziono podanego pliku.");
 }
 
 TEST(MenuTable, EveryCommandOnceWithBothCaptions) {
@@ -151,7 +165,7 @@ TEST(MenuTable, EveryCommandOnceWithBothCaptions) {
         return std::string();
     };
     EXPECT_EQ(polishOf(ID_RECORDING), "Rejestracja do pliku");
-    EXPECT_EQ(polishOf(ID_MODEM_ALARMS), "Progi alarowe modemu");
+    EXPECT_EQ(polishOf(ID_MODEM_ALARMS), "Progi alarmowe modemu");
     EXPECT_EQ(MenuTitles()[4].polish, "Pamięć");
 }
 

@@ -2,9 +2,11 @@
 
 namespace koral {
 
-MessageAnswer CScriptedMessageService::Show(QWidget*, const QString& text, MessageButtons buttons, MessageIcon icon) {
+MessageAnswer CScriptedMessageService::Show(QWidget* parent, const QString& text, MessageButtons buttons,
+                                            MessageIcon icon) {
     shown.push_back({text, buttons, icon});
-    MessageAnswer answer = buttons == MessageButtons::YesNo ? MessageAnswer::Yes : MessageAnswer::Ok;
+    if (realBoxes) return CMessageBoxService().Show(parent, text, buttons, icon);
+    MessageAnswer answer = buttons == MessageButtons::Ok ? MessageAnswer::Ok : MessageAnswer::Yes;
     if (!answers.empty()) {
         answer = answers.front();
         answers.pop_front();

@@ -21,6 +21,8 @@ public:
 
     std::vector<Shown> shown;
     std::deque<MessageAnswer> answers;
+    // Shows the real boxes instead, for a test that answers them with keys.
+    bool realBoxes = false;
 };
 
 }  // namespace koral

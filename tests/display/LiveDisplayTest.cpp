@@ -346,7 +346,7 @@ TEST_F(LiveDisplayTest, StatusShowsTheRecordingIntervalAndTheReminder) {
     display.SetLanguage(UiLanguage::English);
     display.UpdateStatus();
     EXPECT_EQ(host.statusTexts.back(),
-              "Measurement OK. Probe calibration is recommended (more than 12 months have passed). "
+              "Measurement OK. Calibrate the probe (last calibration over 12 months ago). "
               "Recording to file every 00:01:30. ");
 }
 

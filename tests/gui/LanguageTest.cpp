@@ -217,7 +217,7 @@ TEST_F(ProgramRun, TheLanguageCommandTakesEffectAtTheNextStart) {
 
 TEST_F(ProgramRun, ClosingTheWindowSavesWhereItWasAndTheChosenPort) {
     WriteConfig(
-        "LANGUAGE=pl\r\nWINDOW_LEFT=30\r\nWINDOW_TOP=20\r\nWINDOW_RIGHT=530\r\nWINDOW_BOTTOM=420\r\nTOPMOST=1\r\n");
+        "LANGUAGE=pl\r\nWINDOW_LEFT=30\r\nWINDOW_TOP=20\r\nWINDOW_RIGHT=630\r\nWINDOW_BOTTOM=420\r\nTOPMOST=1\r\n");
     KoralAppOptions options;
     options.onShown = [](CKoralDlg& window) {
         EXPECT_TRUE(window.TopMost());
@@ -233,7 +233,7 @@ TEST_F(ProgramRun, ClosingTheWindowSavesWhereItWasAndTheChosenPort) {
     EXPECT_EQ(app.Run(1, argv, std::move(options)), 0);
     EXPECT_EQ(Stored("GENERAL", "TOPMOST"), "0");
     EXPECT_EQ(Stored("GENERAL", "WINDOW_LEFT"), "30");
-    EXPECT_EQ(Stored("GENERAL", "WINDOW_RIGHT"), "530");
+    EXPECT_EQ(Stored("GENERAL", "WINDOW_RIGHT"), "630");
     EXPECT_EQ(Stored("GENERAL", "WINDOW_BOTTOM"), "420");
 }
 

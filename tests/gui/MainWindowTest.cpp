@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QSizeGrip>
 #include <vector>
 
 #include "../display/PanelSetups.h"
@@ -143,6 +144,61 @@ TEST(MainWindowStartup, TheClockFieldShowsTheWholeDateAndTime) {
     const QRect text = field->contentsRect().marginsRemoved(field->textMargins());
     EXPECT_LE(field->fontMetrics().horizontalAdvance(clock), text.width() - 4)
         << clock.toStdString() << " in a field " << field->width() << " px wide";
+}
+
+// At its smallest, and so at the default size, the window shows the whole
+// status of a working link with the calibration reminder and the recording
+// notice beside the whole clock, the row captions whole, and no size grip
+// over the bottom row. Both languages.
+TEST(MainWindowStartup, AtItsSmallestSizeTheStatusTheClockAndTheCaptionsStayWhole) {
+    TempFolder folder;
+    for (UiLanguage language : {UiLanguage::Polish, UiLanguage::English}) {
+        SCOPED_TRACE(language == UiLanguage::English ? "en" : "pl");
+        WindowRig rig;
+        SetUiLanguage(language);
+        rig.settings.m_windowRect = Rect{50, 40, 650, 440};  // the default 600 x 400
+        rig.now = Date(2024, 6, 15);                         // the probe's calibration (2019) is old
+        rig.settings.m_logText = 1;
+        rig.settings.m_textFileName = folder.File("status.txt");
+        CKoralDlg& window = rig.Start();
+        ASSERT_TRUE(rig.WaitForLinkUp());
+        rig.AdvanceVirtual(12000);
+        ASSERT_TRUE(WaitUntil([&] { return window.StatusText().contains(Tr(IDS_RECORDING_EVERY)); }));
+        ASSERT_TRUE(window.StatusText().contains(Tr(IDS_CALIBRATION_DUE))) << "the probe's calibration is old";
+        EXPECT_GT(window.minimumWidth(), 100) << "a minimum that keeps the texts readable";
+        window.resize(window.minimumSize());
+        ASSERT_TRUE(WaitUntil([&] { return window.size() == window.minimumSize(); }));
+        QTest::qWait(50);
+
+        QLineEdit* status = nullptr;
+        QLineEdit* clock = nullptr;
+        for (QLineEdit* edit : window.findChildren<QLineEdit*>()) {
+            if (edit->text() == window.StatusText()) status = edit;
+            if (edit->text() == window.ClockText()) clock = edit;
+        }
+        ASSERT_NE(status, nullptr);
+        ASSERT_NE(clock, nullptr);
+        const QRect statusText = status->contentsRect().marginsRemoved(status->textMargins());
+        EXPECT_LE(status->fontMetrics().horizontalAdvance(status->text()), statusText.width() - 4)
+            << status->text().toStdString() << " in " << status->width() << " px";
+        EXPECT_GE(status->font().pointSizeF(), window.font().pointSizeF() * 0.7 - 0.01) << "still readable";
+        const QRect clockText = clock->contentsRect().marginsRemoved(clock->textMargins());
+        EXPECT_LE(clock->fontMetrics().horizontalAdvance(clock->text()), clockText.width() - 4);
+        for (Quantity q : kAllQuantities) {
+            CColorStatic* row = rig.window->RowWidget(q);
+            if (!row->isVisible()) continue;
+            LogFont captionLog;
+            captionLog.lfHeight = 20;
+            const QFontMetrics caption(CColorStatic::FontOf(captionLog));
+            EXPECT_LE(caption.horizontalAdvance(QString::fromStdString(rig.Row(q).Caption())), row->width())
+                << rig.Row(q).Caption();
+            EXPECT_GT(row->ValueArea().height(), 0) << "room for the value under the caption";
+        }
+        EXPECT_FALSE(window.isSizeGripEnabled());
+        for (QSizeGrip* grip : window.findChildren<QSizeGrip*>()) EXPECT_FALSE(grip->isVisible());
+        window.Finish();
+    }
+    SetUiLanguage(UiLanguage::Polish);
 }
 
 TEST(MainWindowStartup, AChangeOfProbesWhileLiveStartsANewSettlePeriod) {
@@ -372,10 +428,10 @@ TEST_F(MainWindowArrangement, HumidityWithoutTemperatureOneKeepsTheRowsWhereThey
 
 TEST_F(MainWindowArrangement, AResizeLaysTheRowsOutAgain) {
     Arrange(kArrangements[3]);
-    Window().resize(500, 330);
-    ASSERT_TRUE(WaitUntil([&] { return Client().width() == 500; }));
+    Window().resize(620, 330);
+    ASSERT_TRUE(WaitUntil([&] { return Client().width() == 620; }));
     ExpectPlaces(kArrangements[3], Expected());
-    EXPECT_EQ(Window().Placement().m_windowRect.Width(), 500) << "a restored size is remembered";
+    EXPECT_EQ(Window().Placement().m_windowRect.Width(), 620) << "a restored size is remembered";
 }
 
 TEST_F(MainWindowArrangement, AMaximisedWindowArrangesForTheMaximisedSize) {

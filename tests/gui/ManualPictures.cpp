@@ -3,9 +3,12 @@
 // the fonts, the recording, the logger settings and the about box, in one interface
 // language, on the offscreen platform. Run by scripts/manual-pictures.sh:
 //   koral-manual-pictures pl|en OUTPUT_FOLDER
+// With --screen it grabs the whole screen with the default pressure and the
+// print options dialogs open instead (scripts/dialog-screens.sh, under Xvfb).
 #include <QApplication>
 #include <QComboBox>
 #include <QPixmap>
+#include <QScreen>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +21,8 @@
 #include "memory/ui/MemorySettingsDlg.h"
 #include "record/ui/LogFileDlg.h"
 #include "resources/MenuTable.h"
+#include "settings/ui/PressDefaultDlg.h"
+#include "settings/ui/PrintFlagDlg.h"
 
 namespace koral::test {
 namespace {
@@ -81,15 +86,51 @@ int Make(const std::string& language, const std::string& folder) {
     return g_failed ? 1 : 0;
 }
 
+// The whole screen while the dialog of `command` is open with the panel's
+// values in it, as a person sees it: where the focus is, and whether its
+// buttons are on the screen (run on a real X server, at any QT_SCALE_FACTOR).
+template <class D>
+void SaveScreenWithDialog(CKoralDlg& window, int command, const std::string& folder, const std::string& name,
+                          const std::string& language) {
+    bool seen = false;
+    WhenModal<D>([&](D& dialog) {
+        seen = true;
+        if (!WaitUntil([&] { return dialog.Loaded(); })) std::fprintf(stderr, "%s never got ready\n", name.c_str());
+        if (!QTest::qWaitForWindowExposed(&dialog)) g_failed = true;
+        QTest::qWait(300);
+        const std::string path = folder + "/" + name + "-" + language + ".png";
+        if (!dialog.screen()->grabWindow(0).save(QString::fromStdString(path))) g_failed = true;
+        std::printf("%s\n", path.c_str());
+        dialog.reject();
+    });
+    window.OnCommand(command);
+    if (!seen) g_failed = true;
+}
+
+int MakeScreens(const std::string& language, const std::string& folder) {
+    SetUiLanguage(language == "en" ? UiLanguage::English : UiLanguage::Polish);
+    WindowRig rig;
+    SetUiLanguage(language == "en" ? UiLanguage::English : UiLanguage::Polish);
+    rig.settings.m_windowRect = Rect{0, 0, 600, 400};
+    CKoralDlg& window = rig.Start();
+    if (!rig.WaitForLinkUp()) return 1;
+    SaveScreenWithDialog<CPressDefaultDlg>(window, ID_DEFAULT_PRESSURE, folder, "default-pressure", language);
+    SaveScreenWithDialog<CPrintFlagDlg>(window, ID_PRINT_OPTIONS, folder, "print-options", language);
+    return g_failed ? 1 : 0;
+}
+
 }  // namespace
 }  // namespace koral::test
 
 int main(int argc, char** argv) {
     ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
     QApplication application(argc, argv);
-    if (argc != 3 || (std::string(argv[1]) != "pl" && std::string(argv[1]) != "en")) {
-        std::fprintf(stderr, "usage: koral-manual-pictures pl|en OUTPUT_FOLDER\n");
+    const bool screens = argc == 4 && std::string(argv[1]) == "--screen";
+    const int at = screens ? 2 : 1;
+    if (argc != at + 2 || (std::string(argv[at]) != "pl" && std::string(argv[at]) != "en")) {
+        std::fprintf(stderr, "usage: koral-manual-pictures [--screen] pl|en OUTPUT_FOLDER\n");
         return 2;
     }
-    return koral::test::Make(argv[1], argv[2]);
+    if (screens) return koral::test::MakeScreens(argv[at], argv[at + 1]);
+    return koral::test::Make(argv[at], argv[at + 1]);
 }

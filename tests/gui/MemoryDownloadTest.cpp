@@ -438,3 +438,26 @@ TEST(MemoryWindow, AFullMemoryListsEveryReadablePageAndSaysTheLastCannotBeRead) 
 
 }  // namespace
 }  // namespace koral::test
+
+namespace koral::test {
+namespace {
+
+// Every column of the English list fits the screen (the offscreen one is
+// 800 pixels wide): the columns are as wide as their texts, not wider.
+TEST_F(MemoryDownloadWindow, TheEnglishWindowFitsTheScreen) {
+    SetUiLanguage(UiLanguage::English);
+    FillMemory(2, 3, 1);
+    int width = 0;
+    int screenWidth = 0;
+    RunDownload([&](CMemoryDlg& window) {
+        ASSERT_TRUE(WaitForList(window));
+        width = window.frameGeometry().width();
+        screenWidth = window.screen()->availableGeometry().width();
+        QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window, Qt::Key_Escape);
+    });
+    SetUiLanguage(UiLanguage::Polish);
+    EXPECT_LE(width, screenWidth) << width;
+}
+
+}  // namespace
+}  // namespace koral::test

@@ -173,7 +173,7 @@ TEST_F(MemorySettingsWindow, TheEraseKeepsTheWaitWindowForItsWholeConfirmationTi
     rig.window->OnCommand(ID_MEMORY_CLEAR);
     ASSERT_GE(rig.messages.shown.size(), 1u);
     EXPECT_EQ(rig.messages.shown[0].text, Tr(IDS_CLEAR_MEMORY_QUESTION));
-    EXPECT_EQ(rig.messages.shown[0].buttons, MessageButtons::YesNo);
+    EXPECT_EQ(rig.messages.shown[0].buttons, MessageButtons::YesNoDefaultNo);
     EXPECT_TRUE(openAfterAck);
     EXPECT_TRUE(openBeforeTheEnd);
     EXPECT_EQ(rig.messages.shown.size(), 1u) << "a confirmed erase says nothing more";

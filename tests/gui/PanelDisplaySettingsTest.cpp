@@ -144,8 +144,8 @@ TEST_F(AlarmWindow, TheReadFillsEveryThresholdAndOkWritesTheTableInItsOrder) {
 
         // OK takes what has not been left yet as well.
         dialog.ThresholdEdit(1)->setText("22,39");
-        dialog.ThresholdEdit(4)->setText("");
-        dialog.ThresholdEdit(7)->setText("");
+        dialog.ThresholdEdit(4)->setText("-5");   // below the range: 0
+        dialog.ThresholdEdit(7)->setText("100");  // below the range: 500
         dialog.SignalledBox(0)->click();
         dialog.SignalledBox(4)->click();
         dialog.SignalledBox(7)->click();

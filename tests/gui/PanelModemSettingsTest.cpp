@@ -111,9 +111,12 @@ TEST_F(ModemWindow, TheControlsWriteTheirBitsAndTextsAreCutToTheirFirstWord) {
         dialog.LoginEdit()->setText(QString::fromUtf8("  użytkownik"));
         Leave(dialog.LoginEdit(), dialog.ApnEdit());
         EXPECT_EQ(dialog.LoginEdit()->text(), QString::fromUtf8("użytkownik"));
-        dialog.StationEdit()->setText(QString(20, QLatin1Char('x')));
+        // Typed beyond their limits, they keep no more than the panel reads back.
+        dialog.StationEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(dialog.StationEdit(), QString(20, QLatin1Char('x')));
         EXPECT_EQ(dialog.StationEdit()->text().size(), 14) << "no more than the panel reads back";
-        dialog.ApnEdit()->setText(QString(40, QLatin1Char('a')));
+        dialog.ApnEdit()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(dialog.ApnEdit(), QString(40, QLatin1Char('a')));
         EXPECT_EQ(dialog.ApnEdit()->text().size(), 32);
         dialog.NumberEdit(3)->setText("600700800");
         // "." moves on to the next field of the address.

@@ -148,6 +148,14 @@ TEST_F(PortDialog, PreselectionAndEnablingFollowThePortInUse) {
     }
 }
 
+// The English interface says in English that no port is in use.
+TEST_F(PortDialog, TheNoPortLineIsInTheInterfacesLanguage) {
+    SetUiLanguage(UiLanguage::English);
+    Open(kPortKindNone, 0, "");
+    EXPECT_EQ(dialog->CurrentPortLabel()->text(), "No port is in use");
+    SetUiLanguage(UiLanguage::Polish);
+}
+
 TEST_F(PortDialog, OpensLaidOutWithEveryListEntryWhole) {
     const PortLists lists{{"COM1", "COM33 (FT232R USB UART)", "COM65 (Very Long Adapter Description Name)"},
                           {"FT123", "FTWIDEWIDEWIDE1234"}};
@@ -425,6 +433,9 @@ TEST(PortCommand, AtFirstStartTheDialogWaitsForTheWindowToBeOnScreen) {
     EXPECT_TRUE(rig.portPresets.empty());
     rig.timers.Advance(kPortRetryPeriodMs);
     ASSERT_EQ(rig.portPresets.size(), 1u);
+    // Its current-port line then is empty and "COM" is checked.
+    EXPECT_EQ(rig.portPresets[0].kind, kPortKindCom) << "a first start offers a COM port";
+    EXPECT_EQ(rig.portPresets[0].number, 0);
     EXPECT_FALSE(rig.timers.IsRunning(kPortRetryTimerId));
     ASSERT_NE(window.Port(), nullptr);
     EXPECT_EQ(window.Port()->m_portNumber, 4);

@@ -33,7 +33,8 @@
 namespace koral::test {
 namespace {
 
-constexpr const char* kUnableToOpen = "Unable to open hyperlink:\n\n";
+// In the Polish interface of these tests a link that does not open says so in Polish.
+constexpr const char* kUnableToOpen = "Nie można otworzyć odnośnika:\n\n";
 
 // The pointer leaves the link (the offscreen pointer may rest on it).
 void MouseAway(QWidget& widget) {
@@ -245,7 +246,7 @@ TEST(AdditionalSettings, TheBoxStandsForDoNotShow) {
         CKoralDlg& window = rig.Start(false);
         WhenModal<CSettingsDlg>([&c](CSettingsDlg& dialog) {
             EXPECT_EQ(dialog.windowTitle(), "Ustawienia dodatkowe");
-            EXPECT_EQ(dialog.Box()->text(), "Nie pokazu informacji o oprogramowaniu Velmo przy starcie");
+            EXPECT_EQ(dialog.Box()->text(), "Nie pokazuj informacji o oprogramowaniu Velmo przy starcie");
             EXPECT_EQ(dialog.Box()->isChecked(), c.before == 0);
             dialog.Box()->setChecked(c.tick);
             c.ok ? dialog.accept() : dialog.reject();
@@ -386,10 +387,10 @@ TEST_F(LinkOpening, AFailedOpeningSaysWhyAndTheLinkKeepsItsColour) {
         const char* reason;
     };
     const Case cases[] = {
-        {"exit 2", "The specified file was not found."},
-        {"exit 3", "There is no application associated\nwith the given filename extension."},
-        {"exit 4", "The filename association is\nincomplete or invalid."},
-        {"kill -KILL $$", "The operating system is out\nof memory or resources."},
+        {"exit 2", "Nie znaleziono podanego pliku."},
+        {"exit 3", "Z rozszerzeniem tej nazwy pliku\nnie jest skojarzony żaden program."},
+        {"exit 4", "Skojarzenie nazwy pliku jest\nniepełne lub nieprawidłowe."},
+        {"kill -KILL $$", "System operacyjny nie ma dość\npamięci lub zasobów."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.opener);
@@ -416,7 +417,7 @@ TEST_F(LinkOpening, WithoutAnOpenerTheReasonComesAtOnce) {
     ASSERT_EQ(opened.size(), 1) << "no waiting on anything";
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text.toStdString(),
-              std::string(kUnableToOpen) + "There is no application associated\nwith the given filename extension.");
+              std::string(kUnableToOpen) + "Z rozszerzeniem tej nazwy pliku\nnie jest skojarzony żaden program.");
     EXPECT_FALSE(link->m_visited);
     EXPECT_EQ(CChildWatcher::Instance().Pending(), 0u);
 }

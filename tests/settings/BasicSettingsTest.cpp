@@ -41,17 +41,11 @@ TEST(DefaultPressure, CodesAtOk) {
     };
     const Case cases[] = {
         {"1013", 161},  // odd: stored as 1012
-        {"1012", 161},
-        {"1200,9", 255},
-        {"1200", 255},
-        {"5000", 255},
-        {"690", 0},
-        {"689", 0},
-        {"-5", 0},
-        {"", 0},
-        {"691", 0},
-        {"692", 1},
-        {"99999999999999999999999999", 255},  // saturated, then clamped
+        {"1012", 161}, {"1200,9", 255},
+        {"1200", 255}, {"5000", 255},
+        {"690", 0},    {"689", 0},
+        {"-5", 0},     {"691", 0},
+        {"692", 1},    {"99999999999999999999999999", 255},  // saturated, then clamped
     };
     for (const Case& c : cases) {
         const CChecked<int> code = DefaultPressureCodeAtOk(c.text);
@@ -61,7 +55,8 @@ TEST(DefaultPressure, CodesAtOk) {
 }
 
 TEST(DefaultPressure, MalformedNumberIsRefusedNotWrittenAs690) {
-    for (const char* text : {"12.3.4", "5-", "10x"}) {
+    // An emptied edit holds no number either: it is not written as 690.
+    for (const char* text : {"12.3.4", "5-", "10x", "", "-"}) {
         const CChecked<int> code = DefaultPressureCodeAtOk(text);
         ASSERT_FALSE(code.Ok()) << text;
         EXPECT_EQ(code.Error().stringId, IDS_INVALID_NUMBER);
@@ -78,7 +73,7 @@ TEST(DefaultPressure, EditTexts) {
         const char* typed;
         const char* shown;
     };
-    const Case cases[] = {{"1300", "1200"}, {"600", "690"}, {"1013,7", "1013"}, {"", "690"}};
+    const Case cases[] = {{"1300", "1200"}, {"600", "690"}, {"1013,7", "1013"}};
     for (const Case& c : cases) {
         const CChecked<std::string> text = DefaultPressureTextOnLeave(c.typed);
         ASSERT_TRUE(text.Ok()) << c.typed;

@@ -61,11 +61,41 @@ TEST(ModemPort, WholeRangeAndNoWrap) {
     EXPECT_EQ(ModemPortOf("0").Value(), 0);
     EXPECT_EQ(ModemPortOf("8080").Value(), 8080);
     EXPECT_EQ(ModemPortOf("65535").Value(), 65535);
-    for (const char* refused : {"65536", "70000", "-1", "80a", "99999999999999999999"}) {
+    for (const char* refused : {"65536", "70000", "-1", "99999999999999999999"}) {
         const CChecked<std::uint16_t> port = ModemPortOf(refused);
         ASSERT_FALSE(port.Ok()) << refused;
         EXPECT_EQ(port.Error().stringId, IDS_PORT_RANGE);
         EXPECT_EQ(port.Error().controlId, kModemPortEditId);
+    }
+    // No number at all, an emptied edit included, is malformed, not port 0.
+    for (const char* malformed : {"", "80a", "-"}) {
+        const CChecked<std::uint16_t> port = ModemPortOf(malformed);
+        ASSERT_FALSE(port.Ok()) << malformed;
+        EXPECT_EQ(port.Error().stringId, IDS_INVALID_NUMBER);
+        EXPECT_EQ(port.Error().controlId, kModemPortEditId);
+    }
+}
+
+// Each part of the server address is 0 .. 255: a part above, or an emptied
+// one, is refused with the part's number, never clamped or taken as 0.
+TEST(ModemIp, PartsAboveTheByteOrEmptyAreRefused) {
+    const CChecked<std::array<std::uint8_t, 4>> ip = ModemIpOf({"10", "0", "255", "007"});
+    ASSERT_TRUE(ip.Ok());
+    EXPECT_EQ(ip.Value(), (std::array<std::uint8_t, 4>{10, 0, 255, 7}));
+    struct Case {
+        std::array<std::string, 4> parts;
+        int part;
+    };
+    const Case cases[] = {{{"256", "0", "0", "1"}, 1},
+                          {{"10", "", "0", "1"}, 2},
+                          {{"10", "0", "999", "1"}, 3},
+                          {{"10", "0", "0", "-1"}, 4}};
+    for (const Case& c : cases) {
+        const CChecked<std::array<std::uint8_t, 4>> refused = ModemIpOf(c.parts);
+        ASSERT_FALSE(refused.Ok()) << c.part;
+        EXPECT_EQ(refused.Error().stringId, IDS_IP_PART_RANGE);
+        EXPECT_EQ(refused.Error().controlId, kModemIpId);
+        EXPECT_EQ(refused.Error().argument, c.part);
     }
 }
 

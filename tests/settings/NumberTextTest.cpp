@@ -20,8 +20,6 @@ TEST(NumberText, ParsesCutsAndNormalises) {
         const char* normalised;
     };
     const Case cases[] = {
-        {"", 1, 0, "0.0"},                                        // an empty edit counts as 0
-        {"-", 1, 0, "0.0"},                                       // a lone minus too
         {"22,3", 1, 22.3, "22.3"},                                // the comma is a separator as well
         {"22.39", 1, 22.3, "22.3"},                               // digits beyond the decimals are cut, not rounded
         {"-0,5", 1, -0.5, "-0.5"},                                // negative although the integer part is 0
@@ -40,7 +38,10 @@ TEST(NumberText, ParsesCutsAndNormalises) {
 }
 
 TEST(NumberText, MalformedTextIsReportedNeverTakenAsZero) {
-    for (const char* text : {"5-", "1.2.", "12.3.4", "1,2.", "--1", "1-2", "12a", "a", " 5", "1e5", "+5"}) {
+    // An emptied field, or one holding a sign or a separator only, holds no
+    // number: it is refused like a malformed one, not written as 0.
+    for (const char* text :
+         {"5-", "1.2.", "12.3.4", "1,2.", "--1", "1-2", "12a", "a", " 5", "1e5", "+5", "", "-", ",", "-."}) {
         SCOPED_TRACE(text);
         const CNumberText number = ParseNumberText(text, 1, ".");
         EXPECT_FALSE(number.valid);
@@ -71,7 +72,8 @@ TEST(NumberText, TheEditLetsThroughDigitsSeparatorsAndTheMinus) {
 }
 
 TEST(NumberText, IntegerEdits) {
-    EXPECT_EQ(ParseIntegerText(""), 0);
+    EXPECT_EQ(ParseIntegerText(""), std::nullopt) << "an empty field is no number";
+    EXPECT_EQ(ParseIntegerText("-"), std::nullopt);
     EXPECT_EQ(ParseIntegerText("120"), 120);
     EXPECT_EQ(ParseIntegerText("-3"), -3);
     EXPECT_EQ(ParseIntegerText("0042"), 42);

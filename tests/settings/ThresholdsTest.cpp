@@ -17,17 +17,9 @@ TEST(Thresholds, TextOnLeaveIsBroughtIntoRange) {
         const char* shown;
     };
     const Case cases[] = {
-        {"-250", K::Temperature, "-200.0"},
-        {"600", K::Temperature, "550.0"},
-        {"22,37", K::Temperature, "22.3"},
-        {"", K::Temperature, "0.0"},
-        {"100", K::Humidity, "99.9"},
-        {"-1", K::Humidity, "0.0"},
-        {"499.9", K::Pressure, "500.0"},
-        {"", K::Pressure, "500.0"},
-        {"1300", K::Pressure, "1200.0"},
-        {"100.5", K::Hysteresis, "100.0"},
-        {"100.5", K::HumidityHysteresis, "99.9"},
+        {"-250", K::Temperature, "-200.0"}, {"600", K::Temperature, "550.0"},  {"22,37", K::Temperature, "22.3"},
+        {"100", K::Humidity, "99.9"},       {"-1", K::Humidity, "0.0"},        {"499.9", K::Pressure, "500.0"},
+        {"1300", K::Pressure, "1200.0"},    {"100.5", K::Hysteresis, "100.0"}, {"100.5", K::HumidityHysteresis, "99.9"},
         {"-0,5", K::Temperature, "-0.5"},
     };
     for (const Case& c : cases) {
@@ -37,6 +29,16 @@ TEST(Thresholds, TextOnLeaveIsBroughtIntoRange) {
     }
     const CChecked<std::string> comma = ThresholdTextOnLeave("-250", K::Temperature, ",", 1081);
     EXPECT_EQ(comma.Value(), "-200,0");
+}
+
+TEST(Thresholds, AnEmptiedEditIsRefusedNotTakenAsZeroOrTheLimit) {
+    for (ThresholdKind kind : {ThresholdKind::Temperature, ThresholdKind::Pressure}) {
+        const CChecked<std::string> text = ThresholdTextOnLeave("", kind, ".", 1087);
+        ASSERT_FALSE(text.Ok());
+        EXPECT_EQ(text.Error().stringId, IDS_INVALID_NUMBER);
+        EXPECT_EQ(text.Error().controlId, 1087);
+        EXPECT_FALSE(ThresholdTenthsAtOk("", kind, 1087).Ok());
+    }
 }
 
 TEST(Thresholds, MalformedTextIsRefusedWithItsEdit) {
@@ -91,19 +93,23 @@ TEST(AlarmDialog, PanelToControlsAndBack) {
 
 TEST(AlarmDialog, OkClampsAndRefusesTheFirstMalformedEntry) {
     CAlarmControls controls;
-    controls.thresholds = {"-250", "22,3", "", "", "", "", "", "499.9"};
+    controls.thresholds = {"-250", "22,3", "0", "0", "0", "0", "0", "499.9"};
     controls.delay = "120";
     const CChecked<CAlarmResult> result = AlarmResultFromControls(controls);
     ASSERT_TRUE(result.Ok());
     EXPECT_EQ(result.Value().levels[0], -2000);
     EXPECT_EQ(result.Value().levels[1], 223);
     EXPECT_EQ(result.Value().levels[2], 0);
-    EXPECT_EQ(result.Value().levels[6], 5000);  // empty pressure: clamped
+    EXPECT_EQ(result.Value().levels[6], 5000);  // pressure: clamped
     EXPECT_EQ(result.Value().levels[7], 5000);
     EXPECT_EQ(result.Value().delay, 90);
 
     controls.delay = "";
-    EXPECT_EQ(AlarmResultFromControls(controls).Value().delay, 0);
+    EXPECT_EQ(AlarmResultFromControls(controls).Error().controlId, kAlarmDelayEditId) << "an empty delay is no 0";
+    controls.delay = "15";
+    controls.thresholds[6] = "";
+    EXPECT_EQ(AlarmResultFromControls(controls).Error().controlId, kThresholdEditIds[6]) << "nor a threshold";
+    controls.thresholds[6] = "0";
 
     controls.thresholds[1] = "5-";
     controls.thresholds[4] = "1..";
@@ -112,7 +118,7 @@ TEST(AlarmDialog, OkClampsAndRefusesTheFirstMalformedEntry) {
     EXPECT_EQ(refused.Error().controlId, kThresholdEditIds[4]);  // humidity is checked before temperature
     EXPECT_EQ(refused.Error().stringId, IDS_INVALID_NUMBER);
 
-    controls.thresholds = {};
+    controls.thresholds = {"0", "0", "0", "0", "0", "0", "0", "0"};
     controls.delay = "9x";
     EXPECT_EQ(AlarmResultFromControls(controls).Error().controlId, kAlarmDelayEditId);
     EXPECT_EQ(AlarmDelayTextOnLeave("120").Value(), "90");

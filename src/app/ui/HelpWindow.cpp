@@ -1,6 +1,7 @@
 #include "app/ui/HelpWindow.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QTextBrowser>
@@ -48,6 +49,14 @@ void CHelpWindow::ShowAt(const QString& file, const QString& anchor) {
     activateWindow();
 }
 
+void CHelpWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 QUrl CHelpWindow::Source() const { return m_browser->source(); }
 
 // Links within the manual stay in the window; a web page or an e-mail
@@ -65,8 +74,8 @@ void CHelpWindow::OnLink(const QUrl& link) {
     QPointer<CHelpWindow> self(this);
     OpenWithDesktop(target.toString().toStdString(), [self](int result) {
         if (self && !OpenSucceeded(result)) {
-            self->m_messages.Show(self, QString::fromStdString(HyperlinkFailureMessage(result)), MessageButtons::Ok,
-                                  MessageIcon::Warning);
+            self->m_messages.Show(self, QString::fromStdString(HyperlinkFailureMessage(result, CurrentUiLanguage())),
+                                  MessageButtons::Ok, MessageIcon::Warning);
         }
     });
 }

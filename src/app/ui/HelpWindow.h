@@ -22,6 +22,10 @@ public:
     QTextBrowser* Browser() const { return m_browser; }
     QUrl Source() const;
 
+protected:
+    // Esc closes the window, as it closes a dialog.
+    void keyPressEvent(QKeyEvent* event) override;
+
 private:
     void OnLink(const QUrl& link);
 

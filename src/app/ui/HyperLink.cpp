@@ -6,6 +6,7 @@
 
 #include "app/LinkOpening.h"
 #include "app/ui/ChildWatcher.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 namespace {
@@ -95,8 +96,8 @@ void CHyperLink::OnOpened(int result) {
         UpdateLook();
     } else {
         QApplication::beep();
-        m_messages->Show(window(), QString::fromStdString(HyperlinkFailureMessage(result)), MessageButtons::Ok,
-                         MessageIcon::Warning);
+        m_messages->Show(window(), QString::fromStdString(HyperlinkFailureMessage(result, CurrentUiLanguage())),
+                         MessageButtons::Ok, MessageIcon::Warning);
     }
     emit Opened(result);
 }

@@ -75,6 +75,25 @@ private:
     std::function<void()> m_task;
 };
 
+// The status field's font may shrink to this share of the window's to show
+// a long status (a measurement, the calibration reminder and the recording
+// notice) whole; the window is never narrower than that takes, nor than its
+// captions and clock take, up to the default window's size.
+constexpr double kStatusFontFloor = 0.7;
+constexpr QSize kDefaultWindowSize(600, 400);
+
+QFont ScaledFont(QFont font, double share) {
+    if (font.pointSizeF() > 0) {
+        font.setPointSizeF(font.pointSizeF() * share);
+    } else {
+        font.setPixelSize(std::max(1, static_cast<int>(font.pixelSize() * share)));
+    }
+    return font;
+}
+
+// The line edit's frame and its inner padding on both sides.
+constexpr int kFieldFrameAndPadding = 2 * (2 + 2);
+
 }  // namespace
 
 void CClientArea::resizeEvent(QResizeEvent*) {
@@ -113,7 +132,9 @@ CKoralDlg::CKoralDlg(KoralSettings& settings, KoralDlgServices services, QWidget
 
     setWindowTitle(QStringLiteral("Koral"));
     setWindowFlags(Qt::Window | Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
-    setSizeGripEnabled(true);
+    // No grip: it would be drawn over the bottom row's value; the window's
+    // frame resizes it.
+    setSizeGripEnabled(false);
     m_portKind = settings.m_portKind;
     m_portNumber = settings.m_portNumber;
     m_portSerial = settings.m_portSerial;
@@ -202,6 +223,7 @@ void CKoralDlg::Initialize() {
     m_clockWidth = ClockFieldWidth();
 
     m_session->Configure(CurrentUiLanguage(), CurrentDecimalPointForRows());
+    setMinimumSize(MinimumWindowSize());
     ApplyRowStyles();
 
     m_placement.FinishInitializing();
@@ -291,6 +313,7 @@ void CKoralDlg::StatusChanged(const std::string& text) {
     QString shown = QString::fromStdString(text);
     if (m_recordingWriteError != 0) shown += Tr(m_recordingWriteError);
     m_statusField->setText(shown);
+    FitStatusFont();
     m_statusField->setCursorPosition(0);
     // A long status (a reminder and the recording) is wider than a small
     // window: resting the pointer on the field shows all of it.
@@ -310,6 +333,7 @@ void CKoralDlg::OnSizeEvent(SizeEventType type, Size client) {
     auto place = [](QWidget* w, const Rect& r) { w->setGeometry(r.left, r.top, r.Width(), r.Height()); };
     place(m_statusField, layout.status);
     place(m_clockField, layout.clock);
+    FitStatusFont();
     for (Quantity q : kAllQuantities) {
         if (const auto& r = layout.RowOf(q)) {
             place(RowWidget(q), *r);
@@ -321,9 +345,46 @@ void CKoralDlg::OnSizeEvent(SizeEventType type, Size client) {
 int CKoralDlg::ClockFieldWidth() const {
     const QString text = QString::fromStdString(WidestLocalDateTime());
     const QMargins margins = m_clockField->textMargins() + m_clockField->contentsMargins();
-    // The line edit's frame and its inner padding on both sides.
-    constexpr int kFrameAndPadding = 2 * (2 + 2);
-    return m_clockField->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() + kFrameAndPadding;
+    return m_clockField->fontMetrics().horizontalAdvance(text) + margins.left() + margins.right() +
+           kFieldFrameAndPadding;
+}
+
+QSize CKoralDlg::MinimumWindowSize() const {
+    const int frame = std::clamp(style()->pixelMetric(QStyle::PM_DefaultFrameWidth), kMinFrameWidth, kMaxFrameWidth);
+    // The longest status of a working link: a measurement, the reminder and
+    // the recording notice, in the smallest font the field takes.
+    const QString status = Tr(IDS_STATUS_MEASURE_OK) + Tr(IDS_CALIBRATION_DUE) + QLatin1Char(' ') +
+                           Tr(IDS_RECORDING_EVERY) + QStringLiteral(" 00:01:00. ");
+    const QMargins margins = m_statusField->textMargins() + m_statusField->contentsMargins();
+    const int statusWidth = QFontMetrics(ScaledFont(font(), kStatusFontFloor)).horizontalAdvance(status) +
+                            margins.left() + margins.right() + kFieldFrameAndPadding;
+    // Two columns of rows, each caption whole; three rows, each with its
+    // caption band and as much again for the value.
+    LogFont captionLog;
+    captionLog.lfHeight = 20;
+    const QFontMetrics caption(CColorStatic::FontOf(captionLog));
+    int widestCaption = 0;
+    for (Quantity q : kAllQuantities) {
+        widestCaption =
+            std::max(widestCaption, caption.horizontalAdvance(QString::fromStdString(Display().Row(q).Caption())));
+    }
+    const int width = std::max(statusWidth + m_clockWidth + 2 * frame, 2 * (widestCaption + 4 * frame) + frame);
+    const int menu = m_menuBar->sizeHint().height();
+    const int height = menu + m_statusHeight + 2 * frame + 3 * (2 * caption.height() + frame);
+    // A window of the default size is never too small.
+    return QSize(width, height).boundedTo(kDefaultWindowSize);
+}
+
+void CKoralDlg::FitStatusFont() {
+    const QString text = m_statusField->text();
+    const QMargins margins = m_statusField->textMargins() + m_statusField->contentsMargins();
+    const int room = m_statusField->width() - margins.left() - margins.right() - kFieldFrameAndPadding;
+    QFont fitted = font();
+    for (int percent = 100; percent > static_cast<int>(kStatusFontFloor * 100); percent -= 5) {
+        if (QFontMetrics(fitted).horizontalAdvance(text) <= room) break;
+        fitted = ScaledFont(font(), (percent - 5) / 100.0);
+    }
+    if (m_statusField->font() != fitted) m_statusField->setFont(fitted);
 }
 
 Rect CKoralDlg::WindowRect() const {
@@ -450,7 +511,11 @@ void CKoralDlg::OnLanguage() {
 
 // ---- the port ----
 
-PortChoice CKoralDlg::CurrentPortChoice() const { return m_session->CurrentPort(); }
+PortChoice CKoralDlg::CurrentPortChoice() const {
+    if (!m_session->HasPort())
+        return m_portOpenFailed ? PortChoice{kPortKindNone, 0, {}} : PortChoice{kPortKindCom, 0, {}};
+    return m_session->CurrentPort();
+}
 
 void CKoralDlg::StartPortRetryTimer() {
     if (TraceOn()) {
@@ -494,11 +559,15 @@ void CKoralDlg::OnPortCommand() {
 }
 
 bool CKoralDlg::OpenSerialPort() {
-    if (m_session->OpenPort(PortChoice{kPortKindCom, m_portNumber, m_portSerial})) return true;
+    if (m_session->OpenPort(PortChoice{kPortKindCom, m_portNumber, m_portSerial})) {
+        m_portOpenFailed = false;
+        return true;
+    }
     QString text = TrArg(IDS_CANNOT_OPEN_PORT, m_portNumber);
     if (IsPermissionError(m_session->OpenError())) text += QStringLiteral("\n\n") + Tr(IDS_PORT_PERMISSION_DENIED);
     ShowText(text, MessageIcon::Warning);
     m_portNumber = 0;
+    m_portOpenFailed = true;
     return false;
 }
 

@@ -83,6 +83,7 @@ public:
     CKoralDecoder& Panel() { return m_session->Panel(); }
     CRequestEngine& Engine() { return m_session->Engine(); }
     CLiveDisplay& Display() { return m_session->Display(); }
+    const CLiveDisplay& Display() const { return m_session->Display(); }
     CRecorder& Recorder() { return m_session->Recorder(); }
     CPanelSettingsCommands& SettingsCommands() { return *m_settingsCommands; }
     CMemoryCommands& MemoryCommands() { return *m_memoryCommands; }
@@ -141,6 +142,12 @@ private:
     Rect WindowRect() const;
     // The clock field's width: its widest date and time text shows whole.
     int ClockFieldWidth() const;
+    // The smallest window whose status line, clock and row captions stay
+    // readable (see kStatusFontFloor).
+    QSize MinimumWindowSize() const;
+    // The status field's font: the window's, or smaller down to the floor
+    // when the status is wider than the field.
+    void FitStatusFont();
     SizeEventType CurrentSizeType() const;
     PanelSessionServices SessionServices();
     void ShowText(const QString& text, MessageIcon icon);
@@ -162,6 +169,9 @@ private:
     int m_portKind = 0;
     int m_portNumber = 0;
     std::string m_portSerial;
+    // The last COM port chosen could not be opened: the port dialog then
+    // says that no port is in use, where at a first start it offers "COM".
+    bool m_portOpenFailed = false;
     bool m_topMost = false;
     int m_statusHeight = 0;
     int m_clockWidth = 0;

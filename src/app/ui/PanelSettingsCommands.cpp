@@ -122,7 +122,7 @@ void CPanelSettingsCommands::OnMemorySettings() {
 
 void CPanelSettingsCommands::OnMemoryClear() {
     const MessageAnswer answer = m_context.messages.Show(m_context.window, Tr(IDS_CLEAR_MEMORY_QUESTION),
-                                                         MessageButtons::YesNo, MessageIcon::Question);
+                                                         MessageButtons::YesNoDefaultNo, MessageIcon::Question);
     if (answer != MessageAnswer::Yes) return;
     // The panel's confirmation does not end this wait: the erase takes its
     // full confirmation time, after which the engine closes the window.

@@ -12,7 +12,7 @@ namespace koral {
 
 CSettingsDlg::CSettingsDlg(int showPromotion, QWidget* parent) : QDialog(parent) {
     setWindowTitle(TrDialog("Ustawienia dodatkowe"));
-    m_box = new QCheckBox(TrDialog("Nie pokazu informacji o oprogramowaniu Velmo przy starcie"), this);
+    m_box = new QCheckBox(TrDialog("Nie pokazuj informacji o oprogramowaniu Velmo przy starcie"), this);
     m_box->setObjectName(QStringLiteral("1131"));
     m_box->setChecked(PromotionBoxTicked(showPromotion));
     auto* layout = new QVBoxLayout(this);

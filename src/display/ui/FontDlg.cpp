@@ -36,7 +36,13 @@ std::optional<LogFont> CFontDlg::StandardFontChooser(QWidget* parent, const LogF
     // The chooser lists real faces: open it at the face an alias such as
     // "Arial" resolves to.
     QFont start = CColorStatic::FontOf(initial);
-    start.setFamily(QFontInfo(start).family());
+    const QFontInfo face(start);
+    start.setFamily(face.family());
+    // And at the face's own style by its name ("Regular"): without a name the
+    // chooser looks the style up by a name it makes from weight and slant,
+    // which a translation of Qt's texts renders in Polish, finds none of the
+    // face's styles under it, and opens on another (Bold Italic).
+    start.setStyleName(face.styleName());
     QFontDialog chooser(start, parent);
     chooser.setOption(QFontDialog::DontUseNativeDialog);
     // A row has no underline or strike-out: the chooser does not offer them.

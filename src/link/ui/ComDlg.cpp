@@ -147,7 +147,7 @@ std::optional<PortChoice> CComDlg::Run(QWidget* parent, const PortChoice& curren
         },
         parent);
     connect(&dialog, &CComDlg::nothingChosen, &dialog,
-            [&dialog] { QMessageBox::warning(&dialog, QStringLiteral("Koral"), Tr(IDS_BUILTIN_NO_PORT_CHOSEN)); });
+            [&dialog] { QMessageBox::warning(&dialog, QStringLiteral("Koral"), Tr(IDS_NO_PORT_CHOSEN)); });
     dialog.SetPort(current.kind, current.number, current.serial);
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.Choice();

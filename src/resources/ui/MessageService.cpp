@@ -16,8 +16,9 @@ MessageAnswer CMessageBoxService::Show(QWidget* parent, const QString& text, Mes
         case MessageIcon::Stop: box.setIcon(QMessageBox::Critical); break;
         case MessageIcon::None: box.setIcon(QMessageBox::NoIcon); break;
     }
-    if (buttons == MessageButtons::YesNo) {
+    if (buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoDefaultNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(buttons == MessageButtons::YesNo ? QMessageBox::Yes : QMessageBox::No);
         return box.exec() == QMessageBox::Yes ? MessageAnswer::Yes : MessageAnswer::No;
     }
     box.setStandardButtons(QMessageBox::Ok);

@@ -10,7 +10,8 @@ class QWidget;
 
 namespace koral {
 
-enum class MessageButtons { Ok, YesNo };
+// YesNoDefaultNo: a question whose Yes cannot be undone; Enter answers No.
+enum class MessageButtons { Ok, YesNo, YesNoDefaultNo };
 enum class MessageAnswer { Ok, Yes, No };
 
 class IMessageService {

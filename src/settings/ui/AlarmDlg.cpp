@@ -22,8 +22,6 @@ CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services
     setWindowTitle(TrDialog("Sygnalizacja przekroczeń"));
     SetReadWaitOf(SettingsExchange::AlarmSignalling);
 
-    // Wide enough for "-200,0" and "1200,0" with room to spare.
-    const int editWidth = fontMetrics().horizontalAdvance(QStringLiteral("-00000,00"));
     auto* groups = new QHBoxLayout;
     for (const bool upper : {false, true}) {
         auto* box = new QGroupBox(TrDialog(upper ? "Alarm górny" : "Alarm dolny"), this);
@@ -34,7 +32,7 @@ CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services
             signalled->setObjectName(QString::number(kThresholdBoxIds[i]));
             auto* edit = new SNumberEdit(kThresholdEditIds[i], box);
             edit->SetDecimalPoint(m_decimalPoint);
-            edit->setMinimumWidth(editWidth);
+            FitFieldTo(edit, QStringLiteral("-0000,0"));  // "-200,0" .. "1200,0"
             const int r = static_cast<int>(row);
             grid->addWidget(signalled, r, 0);
             grid->addWidget(edit, r, 1);
@@ -48,7 +46,7 @@ CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services
 
     m_delay = new CLeaveEdit(kAlarmDelayEditId, this);
     m_delay->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_delay));
-    m_delay->setMinimumWidth(editWidth);
+    FitFieldTo(m_delay, QStringLiteral("000"));
     connect(m_delay, &CLeaveEdit::Left, this, &CAlarmDlg::OnDelayLeft);
     auto* delayRow = new QHBoxLayout;
     delayRow->addWidget(new QLabel(TrDialog("Czas odraczania sygnalizacji alarmu"), this));

@@ -40,6 +40,9 @@ CInfoDlg::CInfoDlg(const CKoralDecoder& panel, SettingsDialogServices services, 
     // It is the rejecting button, so it works before the reply arrives too.
     OkButton()->hide();
     CloseButton()->setText(TrDialog("OK"));
+    // It carries the OK button's picture (where the style shows one), not
+    // the cross of a cancelling button.
+    CloseButton()->setIcon(OkButton()->icon());
     CloseButton()->setDefault(true);
 
     auto* layout = new QVBoxLayout(this);

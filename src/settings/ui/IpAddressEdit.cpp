@@ -1,10 +1,10 @@
 #include "settings/ui/IpAddressEdit.h"
 
 #include <QHBoxLayout>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpressionValidator>
 #include <algorithm>
 #include <utility>
 
@@ -18,7 +18,7 @@ CIpAddressEdit::CIpAddressEdit(int controlId, QWidget* parent) : QWidget(parent)
     for (std::size_t i = 0; i < m_fields.size(); ++i) {
         auto* field = new QLineEdit(this);
         field->setObjectName(QStringLiteral("%1.%2").arg(controlId).arg(i));
-        field->setValidator(new QIntValidator(0, 255, field));
+        field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), field));
         field->setMaxLength(3);
         field->setAlignment(Qt::AlignCenter);
         field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + 12);
@@ -31,19 +31,17 @@ CIpAddressEdit::CIpAddressEdit(int controlId, QWidget* parent) : QWidget(parent)
     setFocusProxy(m_fields[0]);
 }
 
-void CIpAddressEdit::SetAddress(const std::array<std::uint8_t, 4>& address) {
-    for (std::size_t i = 0; i < m_fields.size(); ++i) m_fields[i]->setText(QString::number(address[i]));
+void CIpAddressEdit::SetParts(const std::array<std::string, 4>& parts) {
+    for (std::size_t i = 0; i < m_fields.size(); ++i) m_fields[i]->setText(QString::fromStdString(parts[i]));
 }
 
-std::array<std::uint8_t, 4> CIpAddressEdit::Address() const {
-    std::array<std::uint8_t, 4> address{};
-    for (std::size_t i = 0; i < m_fields.size(); ++i) {
-        // The validator lets through 0 .. 255 only; the clamp keeps it so.
-        const int value = std::clamp(m_fields[i]->text().toInt(), 0, 255);
-        address[i] = static_cast<std::uint8_t>(value);
-    }
-    return address;
+std::array<std::string, 4> CIpAddressEdit::Parts() const {
+    std::array<std::string, 4> parts;
+    for (std::size_t i = 0; i < m_fields.size(); ++i) parts[i] = m_fields[i]->text().toStdString();
+    return parts;
 }
+
+void CIpAddressEdit::FocusPart(int index) { MoveTo(static_cast<std::size_t>(std::clamp(index, 0, 3))); }
 
 void CIpAddressEdit::OnEdited(std::size_t index) {
     if (m_fields[index]->text().size() == 3 && index + 1 < m_fields.size()) {

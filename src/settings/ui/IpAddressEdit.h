@@ -1,11 +1,13 @@
-// The server address of the modem: four fields of 0 .. 255 separated by
-// dots. Typing "." (or a third digit) moves on to the next field; Backspace
-// in an empty field goes back to the previous one.
+// The server address of the modem: four fields of up to three digits
+// separated by dots. Typing "." (or a third digit) moves on to the next
+// field; Backspace in an empty field goes back to the previous one. What is
+// typed stays as typed: the dialog refuses a part above 255 or an empty one
+// at OK.
 #pragma once
 
 #include <QWidget>
 #include <array>
-#include <cstdint>
+#include <string>
 
 class QLineEdit;
 
@@ -16,11 +18,12 @@ class CIpAddressEdit : public QWidget {
 public:
     explicit CIpAddressEdit(int controlId, QWidget* parent = nullptr);
 
-    void SetAddress(const std::array<std::uint8_t, 4>& address);
-    // An empty field counts as 0.
-    std::array<std::uint8_t, 4> Address() const;
+    void SetParts(const std::array<std::string, 4>& parts);
+    std::array<std::string, 4> Parts() const;
 
     QLineEdit* Field(int index) const { return m_fields[static_cast<std::size_t>(index)]; }
+    // Puts the focus on part `index` (0 .. 3) with its text selected.
+    void FocusPart(int index);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

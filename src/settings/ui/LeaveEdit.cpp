@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFocusEvent>
+#include <algorithm>
 
 namespace koral {
 namespace {
@@ -19,6 +20,21 @@ bool LeftForAnotherControl(const QFocusEvent& event, const QWidget& edit) {
 
 CLeaveEdit::CLeaveEdit(int controlId, QWidget* parent) : QLineEdit(parent) {
     setObjectName(QString::number(controlId));
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+        if (m_limit == 0 || text.size() <= m_limit) m_accepted = text;
+    });
+    connect(this, &QLineEdit::textEdited, this, &CLeaveEdit::OnEdited);
+}
+
+void CLeaveEdit::SetCharacterLimit(int limit) { m_limit = limit; }
+
+void CLeaveEdit::OnEdited() {
+    if (m_limit == 0 || text().size() <= m_limit) return;
+    const int added = static_cast<int>(text().size() - m_accepted.size());
+    const int caret = std::max(0, cursorPosition() - added);
+    setText(m_accepted);
+    setCursorPosition(std::min(caret, static_cast<int>(m_accepted.size())));
+    emit LimitReached(m_limit);
 }
 
 void CLeaveEdit::focusOutEvent(QFocusEvent* event) {

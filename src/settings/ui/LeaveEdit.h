@@ -21,11 +21,24 @@ public:
     // The text as UTF-8, for the rules.
     std::string Utf8Text() const { return text().toStdString(); }
 
+    // The most characters the field takes. An edit of the user's (a key, a
+    // paste) that would make the text longer is undone as a whole, never
+    // cut, and LimitReached tells the dialog, which says the limit.
+    void SetCharacterLimit(int limit);
+    int CharacterLimit() const { return m_limit; }
+
 signals:
     void Left();
+    void LimitReached(int limit);
 
 protected:
     void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void OnEdited();
+
+    int m_limit = 0;  // 0: none
+    QString m_accepted;
 };
 
 }  // namespace koral

@@ -23,8 +23,8 @@ constexpr std::array<int, kAlarmThresholdCount> kModemAlarmBoxIds = {1080, 1090,
 
 CLeaveEdit* NewRepeatEdit(int id, QWidget* parent) {
     auto* edit = new CLeaveEdit(id, parent);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]{0,4}")), edit));
-    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("00000")) + 12);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("-?[0-9]*")), edit));
+    FitFieldTo(edit, QStringLiteral("000"));
     return edit;
 }
 
@@ -36,7 +36,6 @@ CModemAlarmDlg::CModemAlarmDlg(const CKoralDecoder& panel, SettingsDialogService
     setWindowTitle(TrDialog("Ustawienia progów alarmowych modemu"));
     SetReadWaitOf(SettingsExchange::ModemAlarms);
 
-    const int editWidth = fontMetrics().horizontalAdvance(QStringLiteral("-00000,00"));
     auto* groups = new QHBoxLayout;
     for (const int group : {0, 1, 2}) {  // lower, upper, hysteresis
         constexpr std::array<const char*, 3> kTitles{"Alarm dolny", "Alarm górny", "Histereza"};
@@ -46,7 +45,7 @@ CModemAlarmDlg::CModemAlarmDlg(const CKoralDecoder& panel, SettingsDialogService
             const std::size_t entry = group == 2 ? 8 + row : 2 * row + static_cast<std::size_t>(group);
             auto* edit = new SNumberEdit(kModemAlarmEditIds[entry], box);
             edit->SetDecimalPoint(m_decimalPoint);
-            edit->setMinimumWidth(editWidth);
+            FitFieldTo(edit, QStringLiteral("-0000,0"));  // "-200,0" .. "1200,0"
             m_entries[entry] = edit;
             connect(edit, &SNumberEdit::Left, this, [this, entry] { OnEntryLeft(entry); });
             const int r = static_cast<int>(row);

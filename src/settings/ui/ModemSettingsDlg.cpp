@@ -36,16 +36,18 @@ QGroupBox* Group(const char* polish, std::initializer_list<QWidget*> buttons, QW
     return box;
 }
 
-// The edits hold no more than the panel reads back.
-CLeaveEdit* NewTextEdit(int id, int maxLength, QWidget* parent) {
+// The texts hold no more than the panel reads back; a key or a paste beyond
+// that is refused with a message naming the limit.
+CLeaveEdit* NewTextEdit(int id, int limit, QWidget* parent) {
     auto* edit = new CLeaveEdit(id, parent);
-    edit->setMaxLength(maxLength);
+    if (limit > 0) edit->SetCharacterLimit(limit);
     return edit;
 }
 
-CLeaveEdit* NewDigitsEdit(int id, int maxLength, QWidget* parent) {
-    CLeaveEdit* edit = NewTextEdit(id, maxLength, parent);
-    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
+// Digits, and for a phone number a leading "+" (a number the panel holds with one).
+CLeaveEdit* NewDigitsEdit(int id, int limit, const QString& pattern, QWidget* parent) {
+    CLeaveEdit* edit = NewTextEdit(id, limit, parent);
+    edit->setValidator(new QRegularExpressionValidator(QRegularExpression(pattern), edit));
     return edit;
 }
 
@@ -74,7 +76,8 @@ CModemSettingsDlg::CModemSettingsDlg(const CKoralDecoder& panel, SettingsDialogS
 
     m_station = NewTextEdit(kModemStationEditId, kModemNumberLength, this);
     m_ip = new CIpAddressEdit(kModemIpId, this);
-    m_port = NewDigitsEdit(kModemPortEditId, 5, this);
+    // Any number of digits: OK says when the number is beyond a port's.
+    m_port = NewDigitsEdit(kModemPortEditId, 0, QStringLiteral("[0-9]*"), this);
     m_port->setFixedWidth(m_port->fontMetrics().horizontalAdvance(QStringLiteral("0000000")) + 12);
     m_apn = NewTextEdit(kModemApnEditId, kModemLongTextLength, this);
     m_login = NewTextEdit(kModemLoginEditId, kModemLongTextLength, this);
@@ -91,7 +94,7 @@ CModemSettingsDlg::CModemSettingsDlg(const CKoralDecoder& panel, SettingsDialogS
     server->addWidget(m_port, 1, 3);
     server->addWidget(new QLabel(TrDialog("APN"), this), 2, 0);
     server->addWidget(m_apn, 2, 1, 1, 3);
-    server->addWidget(new QLabel(TrDialog("PAP login"), this), 3, 0);
+    server->addWidget(new QLabel(TrDialog("Nazwa użytkownika PAP"), this), 3, 0);
     server->addWidget(m_login, 3, 1, 1, 3);
 
     // The numbers are entered without their leading "+", which stands before them.
@@ -99,13 +102,22 @@ CModemSettingsDlg::CModemSettingsDlg(const CKoralDecoder& panel, SettingsDialogS
     auto* numbers = new QGridLayout(sms);
     constexpr std::array<const char*, 4> kNumberLabels{"Centrala", "Numer 1", "Numer 2", "Numer 3"};
     for (std::size_t i = 0; i < m_numbers.size(); ++i) {
-        m_numbers[i] = NewDigitsEdit(kModemNumberEditIds[i], kModemNumberLength, sms);
+        m_numbers[i] = NewDigitsEdit(kModemNumberEditIds[i], kModemNumberLength, QStringLiteral("\\+?[0-9]*"), sms);
         // Wide enough for all the digits the panel keeps.
         m_numbers[i]->setMinimumWidth(
             m_numbers[i]->fontMetrics().horizontalAdvance(QString(kModemNumberLength + 1, QLatin1Char('0'))) + 12);
         const int row = static_cast<int>(i);
         numbers->addWidget(new QLabel(TrDialog(kNumberLabels[i]), sms), row, 0);
-        numbers->addWidget(new QLabel(QStringLiteral("+"), sms), row, 1);
+        auto* plus = new QLabel(QStringLiteral("+"), sms);
+        // The "+" stands before a number typed without it, and gives way to
+        // the number's own: one "+" shows either way.
+        QSizePolicy keepPlace = plus->sizePolicy();
+        keepPlace.setRetainSizeWhenHidden(true);
+        plus->setSizePolicy(keepPlace);
+        connect(m_numbers[i], &QLineEdit::textChanged, plus,
+                [plus](const QString& text) { plus->setVisible(!text.startsWith(QLatin1Char('+'))); });
+        m_plus[i] = plus;
+        numbers->addWidget(plus, row, 1);
         numbers->addWidget(m_numbers[i], row, 2);
     }
 
@@ -120,6 +132,9 @@ CModemSettingsDlg::CModemSettingsDlg(const CKoralDecoder& panel, SettingsDialogS
 
     for (CLeaveEdit* edit : {m_apn, m_login, m_station}) {
         connect(edit, &CLeaveEdit::Left, this, [this, edit] { ReduceToFirstWord(edit); });
+    }
+    for (CLeaveEdit* edit : {m_station, m_apn, m_login, m_numbers[0], m_numbers[1], m_numbers[2], m_numbers[3]}) {
+        connect(edit, &CLeaveEdit::LimitReached, this, &CModemSettingsDlg::SayLimit);
     }
     // Nothing can be edited before the panel's settings are known.
     for (QWidget* w : DataControls()) w->setEnabled(false);
@@ -148,7 +163,7 @@ void CModemSettingsDlg::OnLoad(const CKoralDecoder& panel) {
     (c.options.udp ? m_udp : m_tcp)->setChecked(true);
     (c.options.continuousPpp ? m_pppContinuous : m_pppDisconnecting)->setChecked(true);
     for (std::size_t i = 0; i < m_numbers.size(); ++i) m_numbers[i]->setText(QString::fromStdString(c.numbers[i]));
-    m_ip->SetAddress(c.ip);
+    m_ip->SetParts(c.ip);
     m_port->setText(QString::fromStdString(c.port));
     m_apn->setText(QString::fromStdString(c.apn));
     m_login->setText(QString::fromStdString(c.papLogin));
@@ -170,7 +185,7 @@ CModemSettingsControls CModemSettingsDlg::Controls() const {
     c.options.udp = m_udp->isChecked();
     c.options.continuousPpp = m_pppContinuous->isChecked();
     for (std::size_t i = 0; i < m_numbers.size(); ++i) c.numbers[i] = m_numbers[i]->Utf8Text();
-    c.ip = m_ip->Address();
+    c.ip = m_ip->Parts();
     c.port = m_port->Utf8Text();
     c.apn = m_apn->Utf8Text();
     c.papLogin = m_login->Utf8Text();
@@ -182,6 +197,8 @@ bool CModemSettingsDlg::TakeResult() {
     const CChecked<CModemSettingsResult> result = ModemSettingsFromControls(Controls());
     if (!result.Ok()) {
         Refuse(result.Error());
+        // The address's message names the part: the focus goes back to it.
+        if (result.Error().controlId == kModemIpId) m_ip->FocusPart(result.Error().argument - 1);
         return false;
     }
     m_result = result.Value();

@@ -11,6 +11,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 class QRadioButton;
 
 namespace koral {
@@ -29,6 +30,8 @@ public:
     // Controls, for tests: radio buttons and boxes by their ids.
     QAbstractButton* Button(int id) const;
     CLeaveEdit* NumberEdit(int index) const { return m_numbers[static_cast<std::size_t>(index)]; }
+    // The fixed "+" before number `index`.
+    QLabel* PlusLabel(int index) const { return m_plus[static_cast<std::size_t>(index)]; }
     CLeaveEdit* StationEdit() const { return m_station; }
     CLeaveEdit* ApnEdit() const { return m_apn; }
     CLeaveEdit* LoginEdit() const { return m_login; }
@@ -60,6 +63,7 @@ private:
     CLeaveEdit* m_apn = nullptr;
     CLeaveEdit* m_login = nullptr;
     std::array<CLeaveEdit*, 4> m_numbers{};
+    std::array<QLabel*, 4> m_plus{};
 };
 
 }  // namespace koral

@@ -1,5 +1,7 @@
 #include "settings/ui/NumberEdit.h"
 
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QValidator>
 
 #include "settings/NumberText.h"
@@ -21,6 +23,18 @@ public:
 };
 
 }  // namespace
+
+void FitFieldTo(QLineEdit* edit, const QString& widest) {
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.rect = edit->rect();
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QMargins margins = edit->textMargins();
+    // The caret's room beside the text.
+    const QSize text(edit->fontMetrics().horizontalAdvance(widest) + margins.left() + margins.right() + 6,
+                     edit->fontMetrics().height());
+    edit->setFixedWidth(edit->style()->sizeFromContents(QStyle::CT_LineEdit, &option, text, edit).width());
+}
 
 SNumberEdit::SNumberEdit(int controlId, QWidget* parent) : CLeaveEdit(controlId, parent) {
     setValidator(new CNumberCharacters(this));

@@ -12,6 +12,10 @@
 
 namespace koral {
 
+// Makes `edit` as wide as `widest` typed into it, frame and margins
+// included: a field for a few digits is not a long text box.
+void FitFieldTo(QLineEdit* edit, const QString& widest);
+
 class SNumberEdit : public CLeaveEdit {
     Q_OBJECT
 public:

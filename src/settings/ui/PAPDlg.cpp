@@ -14,8 +14,9 @@ namespace koral {
 CPAPDlg::CPAPDlg(const CKoralDecoder& panel, SettingsDialogServices services, QWidget* parent)
     : CPanelSettingsDlg(panel, std::move(services), parent) {
     setWindowTitle(TrDialog("Zmiana hasła PAP"));
+    // Not cut at the panel's 32 characters: a longer password is refused at
+    // OK with a message naming the limit.
     m_edit = new CSecretEdit(kPapEditId, this);
-    m_edit->setMaxLength(kModemLongTextLength);
     m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))));
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(TrDialog("Hasło użytkownika PAP"), this));

@@ -33,6 +33,9 @@ struct SettingsDialogServices {
     std::unique_ptr<ITimerService> timers;
 };
 
+// The width a window needs for its whole title in the window manager's bar.
+int TitleBarWidthFor(const QWidget& window);
+
 class CPanelSettingsDlg : public QDialog {
     Q_OBJECT
 public:
@@ -56,6 +59,7 @@ public:
     virtual void StoreResult(COutgoingValues& out) const = 0;
 
     QPushButton* OkButton() const;
+    QPushButton* CancelButton() const;
     ITimerService& Timers() { return *m_services.timers; }
 
 public slots:
@@ -74,6 +78,8 @@ protected:
     // The OK/"Anuluj" buttons, for the subclass to add at the bottom.
     QDialogButtonBox* Buttons() const { return m_buttons; }
     void ShowMessage(int stringId, MessageIcon icon);
+    // A field refused a key or a paste at its limit: the user is told the limit.
+    void SayLimit(int limit);
     // A field was left: it shows the text its rule gave back, or, when the
     // rule refused the entry, the rule's message is said once and the entry
     // stays as typed so the user can go on.
@@ -85,6 +91,11 @@ protected:
     void Refuse(const CInputError& error);
     // Timers of the dialog other than its read wait.
     virtual void OnDialogTimer(int /*id*/) {}
+    // Where the focus goes when the panel's values arrive (or, in a dialog
+    // that reads nothing, when it opens), so that typing goes into the
+    // dialog and Enter means OK: the first enabled text field in the tab
+    // order, else its first enabled choice (the chosen one of a group).
+    virtual QWidget* FirstField() const;
     const CKoralDecoder& Panel() const { return m_panel; }
 
     void showEvent(QShowEvent* event) override;
@@ -92,12 +103,18 @@ protected:
 
 private:
     void OnTimer(int id);
+    void FocusFirstField();
+    // OK and "Anuluj" come after every control in the tab order.
+    void PutButtonsLast();
+    // Wide enough for the window manager to show the whole title.
+    void KeepTitleWhole();
 
     const CKoralDecoder& m_panel;
     SettingsDialogServices m_services;
     std::optional<ReadWait> m_readWait;
     std::optional<SettingsExchange> m_readWaitExchange;  // set by SetReadWaitOf
     bool m_loaded = false;
+    bool m_shown = false;
     QDialogButtonBox* m_buttons = nullptr;
 };
 

@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpressionValidator>
 #include <QVBoxLayout>
 
 #include "resources/ui/UiText.h"
@@ -14,9 +13,9 @@ namespace koral {
 CPinDlg::CPinDlg(const CKoralDecoder& panel, SettingsDialogServices services, QWidget* parent)
     : CPanelSettingsDlg(panel, std::move(services), parent) {
     setWindowTitle(TrDialog("Numer PIN karty SIM"));
+    // Whatever is typed stays, dots for the user to count: OK refuses
+    // anything but four digits rather than cutting or dropping keys unseen.
     m_edit = new CSecretEdit(kPinEditId, this);
-    m_edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit));
-    m_edit->setMaxLength(4);
     auto* row = new QHBoxLayout;
     row->addWidget(new QLabel(TrDialog("Numer PIN"), this));
     row->addWidget(m_edit);

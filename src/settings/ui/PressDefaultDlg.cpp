@@ -20,7 +20,7 @@ CPressDefaultDlg::CPressDefaultDlg(const CKoralDecoder& panel, SettingsDialogSer
     m_pressure = new SNumberEdit(kDefaultPressureEditId, this);
     m_pressure->SetDecimals(0);
     m_pressure->setEnabled(false);
-    m_pressure->setMinimumWidth(m_pressure->fontMetrics().horizontalAdvance(QStringLiteral("000000000")));
+    FitFieldTo(m_pressure, QStringLiteral("00000"));
     connect(m_pressure, &SNumberEdit::Left, this, &CPressDefaultDlg::OnPressureLeft);
 
     auto* row = new QHBoxLayout;

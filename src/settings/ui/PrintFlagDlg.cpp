@@ -26,15 +26,19 @@ QRadioButton* NewRadio(const QString& text, int id, QWidget* parent) {
     return radio;
 }
 
+// The choices of a group side by side, `columns` to a row: the dialog stays
+// low enough for a small or magnified screen.
 template <std::size_t N>
-QGroupBox* Group(const char* polish, const std::array<QRadioButton*, N>& buttons, QWidget* parent) {
+QGroupBox* Group(const char* polish, const std::array<QRadioButton*, N>& buttons, int columns, QWidget* parent) {
     auto* box = new QGroupBox(TrDialog(polish), parent);
-    auto* column = new QVBoxLayout(box);
-    for (QRadioButton* button : buttons) {
-        button->setParent(box);
-        column->addWidget(button);
+    auto* grid = new QGridLayout(box);
+    for (std::size_t i = 0; i < N; ++i) {
+        buttons[i]->setParent(box);
+        const int at = static_cast<int>(i);
+        grid->addWidget(buttons[i], at / columns, at % columns);
     }
-    column->addStretch();
+    grid->setRowStretch(
+        static_cast<int>((N + static_cast<std::size_t>(columns) - 1) / static_cast<std::size_t>(columns)), 1);
     return box;
 }
 
@@ -71,10 +75,10 @@ CPrintFlagDlg::CPrintFlagDlg(const CKoralDecoder& panel, SettingsDialogServices 
     // Shown in the dialog's order: "Pamięć", "Drukarka", "Pamięć + Drukarka".
     const std::array<QRadioButton*, 3> recordingShown{m_recording[1], m_recording[2], m_recording[0]};
     auto* groups = new QGridLayout;
-    groups->addWidget(Group("Rodzaj drukarki", m_printer, this), 0, 0);
-    groups->addWidget(Group("Rozmiar interlinii", m_spacing, this), 0, 1);
-    groups->addWidget(Group("Wybrane urządzenie rejestrujące", recordingShown, this), 1, 0);
-    groups->addWidget(Group("Format daty", m_dateFormat, this), 1, 1);
+    groups->addWidget(Group("Rodzaj drukarki", m_printer, 2, this), 0, 0);
+    groups->addWidget(Group("Rozmiar interlinii", m_spacing, 4, this), 0, 1);
+    groups->addWidget(Group("Wybrane urządzenie rejestrujące", recordingShown, 2, this), 1, 0);
+    groups->addWidget(Group("Format daty", m_dateFormat, 2, this), 1, 1);
 
     auto* headerBox = new QGroupBox(TrDialog("Nagłówek"), this);
     m_header = new CPrintHeaderEdit(kPrintHeaderEditId, headerBox);

@@ -3,16 +3,33 @@
 #include <QCalendarWidget>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLocale>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "resources/ui/UiText.h"
 #include "settings/PanelDialogs.h"
 
 namespace koral {
 namespace {
+
+// The locale's time of day with seconds, in its 12- or 24-hour form as the
+// clock field shows it, without the time zone the long form ends with.
+QString LocaleTimeFormat() {
+    const QString longForm = QLocale().timeFormat(QLocale::LongFormat);
+    QString format;
+    bool quoted = false;
+    for (const QChar c : longForm) {
+        if (c == QLatin1Char('\'')) quoted = !quoted;
+        if (quoted || c != QLatin1Char('t')) format += c;
+    }
+    format = format.trimmed();
+    return format.isEmpty() ? QStringLiteral("HH:mm:ss") : format;
+}
 
 QDate DateOf(const SystemTime& t) { return QDate(t.wYear, t.wMonth, t.wDay); }
 
@@ -46,7 +63,7 @@ CTimeDlg::CTimeDlg(const CKoralDecoder& panel, SettingsDialogServices services,
     m_calendar->setDateRange(DateOf(FirstPanelClockTime()), DateOf(LastPanelClockTime()));
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QString::number(kTimePickerId));
-    m_time->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    m_time->setDisplayFormat(LocaleTimeFormat());
     m_computerTime = new QPushButton(TrDialog("Czas PC"), this);
     m_computerTime->setObjectName(QStringLiteral("1006"));
     m_computerTime->setAutoDefault(false);
@@ -65,6 +82,26 @@ CTimeDlg::CTimeDlg(const CKoralDecoder& panel, SettingsDialogServices services,
     connect(m_time, &QTimeEdit::timeChanged, this, &CTimeDlg::OnUserEdit);
     connect(m_calendar, &QCalendarWidget::selectionChanged, this, &CTimeDlg::OnUserEdit);
     connect(m_calendar, &QCalendarWidget::clicked, this, &CTimeDlg::OnUserEdit);
+    // The date written is the one shown: a page the user turns to (a year
+    // typed, a month chosen) takes the selection with it, the same day of
+    // the month where the new month has it.
+    connect(m_calendar, &QCalendarWidget::currentPageChanged, this, [this](int year, int month) {
+        const QDate selected = m_calendar->selectedDate();
+        if (selected.year() == year && selected.month() == month) return;
+        const QDate first(year, month, 1);
+        m_calendar->setSelectedDate(first.addDays(std::min(selected.day(), first.daysInMonth()) - 1));
+    });
+    // Enter inside the calendar (its year box included) ends an entry there
+    // and goes no further: it does not accept the dialog with the old date.
+    m_calendar->installEventFilter(this);
+}
+
+bool CTimeDlg::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == m_calendar && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) return true;
+    }
+    return CPanelSettingsDlg::eventFilter(watched, event);
 }
 
 void CTimeDlg::showEvent(QShowEvent* event) {

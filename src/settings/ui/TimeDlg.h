@@ -41,6 +41,7 @@ protected:
     void OnDialogTimer(int id) override;
     void showEvent(QShowEvent* event) override;
     void done(int result) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowTime(const SystemTime& time);

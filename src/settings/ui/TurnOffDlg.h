@@ -1,9 +1,13 @@
 // "Ustawienie czasu autowyłączania": how long the panel stays on, set in
-// steps of 5 seconds up to 20:55.
+// steps of 5 seconds up to 20:55. A longer time the panel holds is shown in
+// a note and kept unless the user picks another.
 #pragma once
+
+#include <QTime>
 
 #include "settings/ui/PanelSettingsDlg.h"
 
+class QLabel;
 class QTimeEdit;
 
 namespace koral {
@@ -17,6 +21,8 @@ public:
     int ResultUnits() const { return m_resultUnits; }
 
     QTimeEdit* TimePicker() const { return m_time; }
+    // The note shown when the panel's time lies beyond the picker.
+    QLabel* BeyondNote() const { return m_beyond; }
 
 protected:
     void OnLoad(const CKoralDecoder& panel) override;
@@ -24,7 +30,11 @@ protected:
 
 private:
     int m_resultUnits = 0;
+    int m_panelUnits = 0;
+    bool m_picked = false;  // the user has changed the time
+    QTime m_shownAtLoad;
     QTimeEdit* m_time = nullptr;  // control 1005
+    QLabel* m_beyond = nullptr;
 };
 
 }  // namespace koral
