@@ -1,7 +1,13 @@
 // The MQTT client over libmosquitto, its network loop on a thread of its own,
 // so a slow or absent broker never holds up the polling.
 #include <mosquitto.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -9,6 +15,44 @@
 
 namespace koral::cli {
 namespace {
+
+// How long the first look at the broker may take before the library's own
+// attempts go on.
+constexpr int kProbeLimitMs = 4000;
+
+// Why the broker at host:port cannot be reached, found at once: its name is
+// not found, or nothing listens there. Empty when a connection could be made
+// (or the answer did not come in time: the library keeps trying).
+std::string ProbeBroker(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (rc != 0) return "the broker's name " + host + " is not found (" + gai_strerror(rc) + ")";
+    std::string problem;
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        int error = 0;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd p{fd, POLLOUT, 0};
+                error = ::poll(&p, 1, kProbeLimitMs) == 1 ? 0 : ETIMEDOUT;
+                socklen_t length = sizeof error;
+                if (error == 0) ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
+        }
+        ::close(fd);
+        if (error == 0 || error == ETIMEDOUT) {
+            problem.clear();
+            break;
+        }
+        problem = "connection refused by " + host + ":" + std::to_string(port) + " (" + std::strerror(error) + ")";
+    }
+    ::freeaddrinfo(found);
+    return problem;
+}
 
 class CMosquittoClient : public IMqttClient {
 public:
@@ -57,7 +101,7 @@ public:
             rc = mosquitto_tls_set(m_mosq, s.caFile.empty() ? nullptr : s.caFile.c_str(),
                                    s.caFile.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
         }
-        if (rc == MOSQ_ERR_SUCCESS) {
+        if (rc == MOSQ_ERR_SUCCESS && !s.willTopic.empty()) {
             rc = mosquitto_will_set(m_mosq, s.willTopic.c_str(), static_cast<int>(s.willPayload.size()),
                                     s.willPayload.data(), 1, true);
         }
@@ -70,7 +114,10 @@ public:
         // Looking the broker's name up may take seconds: done on a thread of
         // its own, which then starts the network loop. A broker that does
         // not answer yet is tried again by that loop.
-        m_starter = std::thread([mosq = m_mosq, host = s.host, port = s.port, keepAlive = s.keepAliveSeconds] {
+        m_starter = std::thread([this, mosq = m_mosq, host = s.host, port = s.port, keepAlive = s.keepAliveSeconds] {
+            if (const std::string problem = ProbeBroker(host, port); !problem.empty() && onConnectFailed) {
+                onConnectFailed(problem);
+            }
             mosquitto_connect_async(mosq, host.c_str(), port, keepAlive);
             mosquitto_loop_start(mosq);
         });
