@@ -77,7 +77,8 @@ void CBinaryTrendReader::ReadHeld(CTrendTable& table, bool atEnd) {
             if (!QuantityOfChannel(group.channel, q) || !ParseGroupValue(group.value, value)) continue;
             values[static_cast<std::size_t>(IndexOf(q))] = value;
         }
-        AppendRecord(table, CalendarSeconds(t.year, t.month, t.day, t.hour, t.minute, t.second), values);
+        AppendRecord(table, m_resolver.Resolve(CalendarSeconds(t.year, t.month, t.day, t.hour, t.minute, t.second)),
+                     values);
         ++m_report.records;
     }
     m_held.erase(0, used);

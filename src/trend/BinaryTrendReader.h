@@ -10,11 +10,15 @@
 
 #include "trend/TrendReadReport.h"
 #include "trend/TrendTable.h"
+#include "trend/TrendTimeZone.h"
 
 namespace koral {
 
 class CBinaryTrendReader {
 public:
+    // The records' times are local times of `zone`.
+    explicit CBinaryTrendReader(CTrendTimeZone zone = CTrendTimeZone::Fixed(0)) : m_resolver(std::move(zone)) {}
+
     // Reads the next bytes of the file (as they are on disk, scrambled).
     void Feed(std::string_view bytes, CTrendTable& table);
     // The end of a file that is not followed: what is left is damaged.
@@ -25,6 +29,7 @@ public:
 private:
     void ReadHeld(CTrendTable& table, bool atEnd);
 
+    CLocalTimeResolver m_resolver;
     TrendReadReport m_report;
     std::string m_held;            // bytes not yet read as records
     std::size_t m_heldOffset = 0;  // the file offset of m_held's first byte

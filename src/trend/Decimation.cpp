@@ -88,14 +88,19 @@ Column ScanColumn(const std::vector<float>& values, std::size_t begin, std::size
 }  // namespace
 
 std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
-                                       double from, double to, int columns) {
+                                       double from, double to, int columns, double maxGap) {
     std::vector<ChartPoint> out;
     if (times.empty() || values.size() != times.size() || !(to > from)) return out;
     const auto [first, last] = VisibleIndexes(times, from, to, true);
     if (first >= last) return out;
     columns = std::max(columns, 1);
     if (last - first <= static_cast<std::size_t>(columns) * 2) {
-        for (std::size_t i = first; i < last; ++i) Push(out, static_cast<double>(times[i]), values[i]);
+        for (std::size_t i = first; i < last; ++i) {
+            if (i > first && static_cast<double>(times[i] - times[i - 1]) > maxGap) {
+                Push(out, static_cast<double>(times[i - 1]), kBreak);
+            }
+            Push(out, static_cast<double>(times[i]), values[i]);
+        }
         return out;
     }
     const double scale = columns / (to - from);
@@ -119,6 +124,9 @@ std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, c
             }
             end = lo;
         }
+        if (begin > first && static_cast<double>(times[begin] - times[begin - 1]) > maxGap) {
+            Push(out, static_cast<double>(times[begin - 1]), kBreak);
+        }
         Emit(out, ScanColumn(values, begin, end), times, values);
         begin = end;
     }
@@ -127,7 +135,7 @@ std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, c
 }
 
 SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const std::vector<float>& values,
-                                   double from, double to, double limit) {
+                                   double from, double to, double limit, double maxGap) {
     SeriesStatistics s;
     if (values.size() != times.size()) return s;
     const auto [first, last] = VisibleIndexes(times, from, to, false);
@@ -139,7 +147,7 @@ SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const
         if (s.count == 0 || v > s.maximum) s.maximum = v;
         sum += v;
         ++s.count;
-        if (i + 1 < last) {
+        if (i + 1 < last && static_cast<double>(times[i + 1] - times[i]) <= maxGap) {
             const double span = static_cast<double>(times[i + 1] - times[i]);
             if (v > limit) s.secondsAbove += span;
             if (v < limit) s.secondsBelow += span;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace koral {
@@ -12,26 +13,31 @@ struct ChartPoint {
     double value = 0;  // NaN: the line breaks here (a gap)
 };
 
+inline constexpr double kNoGap = std::numeric_limits<double>::infinity();
+
 // The points of `values` (by `times`, ascending) between `from` and `to`,
 // plus the nearest record on either side so the line reaches the edges.
 // When there are more records than two per column, each of `columns` equal
 // slices of the range gives its first, lowest, highest and last value in
 // record order, so every column keeps its minimum and maximum, and a column
 // without any value (a gap at least a column wide) gives a break point.
-// Otherwise every record is returned, NaNs as breaks.
+// Otherwise every record is returned, NaNs as breaks. Two records further
+// apart than `maxGap` seconds (a stretch without records) get a break
+// between them too, unless they share a column.
 std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
-                                       double from, double to, int columns);
+                                       double from, double to, int columns, double maxGap = kNoGap);
 
 // The statistics of a series over a visible range.
 struct SeriesStatistics {
     std::size_t count = 0;  // records with a value
     double minimum = 0, maximum = 0, mean = 0;
     // Time spent above and below the limit: each record with a value counts
-    // until the next record, when that one is in range too.
+    // until the next record, when that one is in range too and no further
+    // away than `maxGap` (recorded time only).
     double secondsAbove = 0, secondsBelow = 0;
 };
 
 SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const std::vector<float>& values,
-                                   double from, double to, double limit);
+                                   double from, double to, double limit, double maxGap = kNoGap);
 
 }  // namespace koral

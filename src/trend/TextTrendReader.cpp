@@ -139,7 +139,39 @@ bool ParseTrendNumber(std::string_view text, float& value) {
     return true;
 }
 
-CTextTrendReader::CTextTrendReader(DateOrder preferredOrder) : m_preferredOrder(preferredOrder) {}
+CTextTrendReader::CTextTrendReader(DateOrder preferredOrder, CTrendTimeZone zone,
+                                   std::optional<DateOrder> decidedOrder)
+    : m_preferredOrder(preferredOrder), m_resolver(std::move(zone)) {
+    if (decidedOrder) {
+        m_orderDecided = true;
+        m_report.dateOrder = *decidedOrder;
+        m_report.dateOrderReason = DateOrderReason::Dates;
+    }
+}
+
+void CTextTrendReader::RequireHeader() {
+    if (!m_haveHeader && m_firstTextLine != 0 && !m_report.Refused()) Refuse(TrendRefusal::NoHeader, m_firstTextLine);
+}
+
+std::optional<std::int64_t> CTextTrendReader::LocalSecondsOf(const DateTimeText& text) {
+    if (!DateOrderMatters(text)) return CalendarSecondsOf(text, DateOrder::DayFirst);
+    if (m_report.dateOrderReason == DateOrderReason::NotAsked) {
+        const bool monthFirstForm = text.twoDigitYear || text.twelveHour;
+        m_report.dateOrder = monthFirstForm ? DateOrder::MonthFirst : m_preferredOrder;
+        m_report.dateOrderReason = monthFirstForm ? DateOrderReason::FileForm : DateOrderReason::Locale;
+    }
+    const bool fitsDayFirst = CalendarSecondsOf(text, DateOrder::DayFirst).has_value();
+    const bool fitsMonthFirst = CalendarSecondsOf(text, DateOrder::MonthFirst).has_value();
+    if (!m_orderDecided && fitsDayFirst != fitsMonthFirst) {
+        const DateOrder byDates = fitsDayFirst ? DateOrder::DayFirst : DateOrder::MonthFirst;
+        m_orderDecided = true;
+        if (byDates != m_report.dateOrder && m_readAmbiguous) m_rereadWith = byDates;
+        m_report.dateOrder = byDates;
+        m_report.dateOrderReason = DateOrderReason::Dates;
+    }
+    if (!m_orderDecided && fitsDayFirst && fitsMonthFirst) m_readAmbiguous = true;
+    return CalendarSecondsOf(text, m_report.dateOrder);
+}
 
 void CTextTrendReader::Feed(std::string_view bytes, CTrendTable& table) {
     FeedLines(bytes, table);
@@ -147,7 +179,7 @@ void CTextTrendReader::Feed(std::string_view bytes, CTrendTable& table) {
 }
 
 void CTextTrendReader::FeedLines(std::string_view bytes, CTrendTable& table) {
-    while (!bytes.empty() && !m_report.Refused()) {
+    while (!bytes.empty() && !m_report.Refused() && !m_rereadWith) {
         const std::size_t end = bytes.find('\n');
         if (end == std::string_view::npos) {
             m_pending.append(bytes);
@@ -243,8 +275,9 @@ bool CTextTrendReader::ReadHeader(const std::vector<std::string>& fields, char s
 
 void CTextTrendReader::ReadRecord(std::string_view line, CTrendTable& table) {
     const std::vector<std::string> fields = SplitCsvLine(line, m_separator);
-    const std::optional<std::int64_t> time = ParseRecordDateTime(fields.front(), m_preferredOrder);
-    if (fields.size() == 1 && !time) return;  // a comment line between recordings
+    const std::optional<DateTimeText> text = SplitDateTimeText(fields.front());
+    const std::optional<std::int64_t> time = text ? LocalSecondsOf(*text) : std::nullopt;
+    if (fields.size() == 1 && !text) return;  // a comment line between recordings
     if (!time || fields.size() != m_columns.size() + 1) {
         m_report.CountDamaged(m_lineNumber);
         return;
@@ -260,7 +293,7 @@ void CTextTrendReader::ReadRecord(std::string_view line, CTrendTable& table) {
         }
         values[static_cast<std::size_t>(m_columns[i])] = value;
     }
-    AppendRecord(table, *time, values);
+    AppendRecord(table, m_resolver.Resolve(*time), values);
     ++m_report.records;
 }
 

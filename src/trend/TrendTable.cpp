@@ -93,6 +93,36 @@ void CTrendTable::SortByTime() {
         column = std::move(sorted);
     }
     m_sorted = true;
+    m_spacingSize = 0;
+}
+
+double CTrendTable::TypicalSpacing() const {
+    if (m_times.size() < 2) return 0;
+    if (m_spacingSize != 0 && m_times.size() * 10 < m_spacingSize * 11) return m_spacing;
+    // An even sample is enough for a median and keeps this cheap on a long file.
+    constexpr std::size_t kSample = 4096;
+    const std::size_t pairs = m_times.size() - 1;
+    const std::size_t stride = std::max<std::size_t>(1, pairs / kSample);
+    std::vector<std::int64_t> spacings;
+    spacings.reserve(pairs / stride + 1);
+    for (std::size_t i = 0; i < pairs; i += stride) {
+        const std::int64_t d = m_times[i + 1] - m_times[i];
+        if (d > 0) spacings.push_back(d);
+    }
+    m_spacingSize = m_times.size();
+    if (spacings.empty()) {
+        m_spacing = 0;
+        return 0;
+    }
+    auto middle = spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2);
+    std::nth_element(spacings.begin(), middle, spacings.end());
+    m_spacing = static_cast<double>(*middle);
+    return m_spacing;
+}
+
+double CTrendTable::GapThreshold() const {
+    const double spacing = TypicalSpacing();
+    return spacing > 0 ? kGapSpacings * spacing : std::numeric_limits<double>::infinity();
 }
 
 void CTrendTable::Clear() {
@@ -101,6 +131,8 @@ void CTrendTable::Clear() {
     m_present.fill(false);
     m_derived.fill(false);
     m_sorted = true;
+    m_spacing = 0;
+    m_spacingSize = 0;
 }
 
 }  // namespace koral

@@ -1,4 +1,4 @@
-// The measurements of one chart file as columns: one time per record and,
+// The measurements of one chart file as columns: one instant per record and,
 // per quantity, one value per record (NaN where the record has none, so the
 // chart shows a gap there).
 #pragma once
@@ -12,9 +12,10 @@
 
 namespace koral {
 
-// A record's local date and time as seconds counted from 1970-01-01 00:00:00
-// on the calendar alone, with no time zone: the fields a file holds map to
-// one number and back, and a daylight-saving change cannot move a record.
+// A date and time as seconds counted from 1970-01-01 00:00:00 on the calendar
+// alone, with no time zone: the fields a file holds map to one number and
+// back. The table holds real instants (see TrendTimeZone.h); local calendar
+// seconds are what a file writes and what a reader of the chart sees.
 std::int64_t CalendarSeconds(int year, int month, int day, int hour, int minute, int second);
 
 struct CalendarFields {
@@ -55,6 +56,15 @@ public:
         m_derived[static_cast<std::size_t>(IndexOf(q))] = true;
     }
 
+    // The time between two records as the file is written: the median
+    // spacing of the records (of an even sample of them in a long file).
+    // 0 while fewer than two records are there.
+    double TypicalSpacing() const;
+    // Records further apart than this (a few recording intervals) have a
+    // stretch without records between them: the line breaks there and the
+    // time above or below a limit does not count it.
+    double GapThreshold() const;
+
     void Clear();
 
 private:
@@ -63,6 +73,12 @@ private:
     std::array<bool, kQuantityCount> m_present{};
     std::array<bool, kQuantityCount> m_derived{};
     bool m_sorted = true;
+    // TypicalSpacing, worked out again once the table has grown by a tenth.
+    mutable double m_spacing = 0;
+    mutable std::size_t m_spacingSize = 0;
 };
+
+// Records more than this many typical spacings apart have a gap between them.
+inline constexpr double kGapSpacings = 3.0;
 
 }  // namespace koral
