@@ -139,8 +139,7 @@ bool ParseTrendNumber(std::string_view text, float& value) {
     return true;
 }
 
-CTextTrendReader::CTextTrendReader(DateOrder preferredOrder, CTrendTimeZone zone,
-                                   std::optional<DateOrder> decidedOrder)
+CTextTrendReader::CTextTrendReader(DateOrder preferredOrder, CTrendTimeZone zone, std::optional<DateOrder> decidedOrder)
     : m_preferredOrder(preferredOrder), m_resolver(std::move(zone)) {
     if (decidedOrder) {
         m_orderDecided = true;

@@ -56,7 +56,7 @@ private:
 
     DateOrder m_preferredOrder;
     CLocalTimeResolver m_resolver;
-    bool m_orderDecided = false;  // by a date that fits one order only
+    bool m_orderDecided = false;   // by a date that fits one order only
     bool m_readAmbiguous = false;  // a date fitting both orders was read
     std::optional<DateOrder> m_rereadWith;
     TrendReadReport m_report;

@@ -74,8 +74,8 @@ TEST(TrendTimeZone, TheSkippedSpringHourIsNoStretchWithoutRecords) {
                                        CentralEurope());
     ASSERT_EQ(table.Size(), 4u);
     EXPECT_EQ(table.Times()[2] - table.Times()[1], 1200);
-    const auto points = DecimateMinMax(table.Times(), table.Values(Quantity::Temp1), -1e12, 1e12, 1000,
-                                       table.GapThreshold());
+    const auto points =
+        DecimateMinMax(table.Times(), table.Values(Quantity::Temp1), -1e12, 1e12, 1000, table.GapThreshold());
     EXPECT_EQ(points.size(), 4u) << "no break at the change";
 }
 
@@ -146,18 +146,42 @@ TEST(TrendDateOrder, IsDecidedOncePerFileFromAllItsDates) {
     const DateOrderCase cases[] = {
         // The C locale's dates opened under a day-first locale: 12/14 decides, the
         // file is read again so 12/01 is the first of December, not 12 January.
-        {"US dates, decided late", {"12/01/26 10:00:00", "12/02/26 10:00:00", "12/14/26 10:00:00"},
-         DateOrder::DayFirst, When(2026, 12, 1, 10, 0), DateOrder::MonthFirst, DateOrderReason::Dates},
-        {"day-first dates, decided late", {"01/12/2026 10:00:00", "14/12/2026 10:00:00"}, DateOrder::MonthFirst,
-         When(2026, 12, 1, 10, 0), DateOrder::DayFirst, DateOrderReason::Dates},
-        {"ambiguous, two-digit year", {"03/04/26 10:00:00"}, DateOrder::DayFirst, When(2026, 3, 4, 10, 0),
-         DateOrder::MonthFirst, DateOrderReason::FileForm},
-        {"ambiguous, 12-hour clock", {"03/04/2026 10:00:00 AM"}, DateOrder::DayFirst, When(2026, 3, 4, 10, 0),
-         DateOrder::MonthFirst, DateOrderReason::FileForm},
-        {"ambiguous, the locale decides", {"03/04/2026 10:00:00"}, DateOrder::DayFirst, When(2026, 4, 3, 10, 0),
-         DateOrder::DayFirst, DateOrderReason::Locale},
-        {"full stops: the day first", {"03.04.2026 10:00:00"}, DateOrder::MonthFirst, When(2026, 4, 3, 10, 0),
-         DateOrder::DayFirst, DateOrderReason::NotAsked},
+        {"US dates, decided late",
+         {"12/01/26 10:00:00", "12/02/26 10:00:00", "12/14/26 10:00:00"},
+         DateOrder::DayFirst,
+         When(2026, 12, 1, 10, 0),
+         DateOrder::MonthFirst,
+         DateOrderReason::Dates},
+        {"day-first dates, decided late",
+         {"01/12/2026 10:00:00", "14/12/2026 10:00:00"},
+         DateOrder::MonthFirst,
+         When(2026, 12, 1, 10, 0),
+         DateOrder::DayFirst,
+         DateOrderReason::Dates},
+        {"ambiguous, two-digit year",
+         {"03/04/26 10:00:00"},
+         DateOrder::DayFirst,
+         When(2026, 3, 4, 10, 0),
+         DateOrder::MonthFirst,
+         DateOrderReason::FileForm},
+        {"ambiguous, 12-hour clock",
+         {"03/04/2026 10:00:00 AM"},
+         DateOrder::DayFirst,
+         When(2026, 3, 4, 10, 0),
+         DateOrder::MonthFirst,
+         DateOrderReason::FileForm},
+        {"ambiguous, the locale decides",
+         {"03/04/2026 10:00:00"},
+         DateOrder::DayFirst,
+         When(2026, 4, 3, 10, 0),
+         DateOrder::DayFirst,
+         DateOrderReason::Locale},
+        {"full stops: the day first",
+         {"03.04.2026 10:00:00"},
+         DateOrder::MonthFirst,
+         When(2026, 4, 3, 10, 0),
+         DateOrder::DayFirst,
+         DateOrderReason::NotAsked},
     };
     const test::TempFolder folder;
     for (const DateOrderCase& c : cases) {
