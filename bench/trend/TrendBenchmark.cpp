@@ -2,6 +2,7 @@
 // the binary chart file and the same data as CSV, opening each in the window
 // up to its first paint, and one zoom and one pan step of the chart. Prints
 // each figure next to its aim; asserts nothing.
+#include <sys/resource.h>
 #include <QApplication>
 #include <QPixmap>
 #include <chrono>
@@ -35,6 +36,27 @@ void Report(const char* what, const Stopwatch& start, double aimMs) {
                 cpu <= aimMs ? "" : "   ** over the aim **");
 }
 
+double PeakMegabytes() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// The same records as plain numbers (seconds, T1, T2, RH, P), whitespace
+// separated: what a general plotting program reads without being told the
+// file's form.
+std::string PlainNumbers(const std::vector<koral::CMemoryRec>& records) {
+    std::string text;
+    text.reserve(records.size() * 40);
+    char line[128];
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const koral::CMemoryRec& r = records[i];
+        std::snprintf(line, sizeof line, "%zu %.1f %.1f %.1f %.1f\n", i * 30, r.m_t1, r.m_t2, r.m_rh, r.m_p);
+        text += line;
+    }
+    return text;
+}
+
 void WriteFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -49,7 +71,11 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const std::size_t count = argc > 1 ? static_cast<std::size_t>(std::atol(argv[1])) : 1'051'200;  // 365 days at 30 s
 
-    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "koral-trend-bench";
+    // TREND_BENCH_DIR keeps the files (and a plain-number copy) for another
+    // program to read the same records.
+    const char* keep = std::getenv("TREND_BENCH_DIR");
+    const std::filesystem::path folder =
+        keep != nullptr ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "koral-trend-bench";
     std::filesystem::create_directories(folder);
     const std::string binary = (folder / "year.trd").string();
     const std::string csv = (folder / "year.csv").string();
@@ -59,6 +85,7 @@ int main(int argc, char** argv) {
         koral::MemoryExportOptions options;
         options.separator = 2;
         WriteFile(csv, koral::test::ExportText(records, options));
+        if (keep != nullptr) WriteFile((folder / "year.dat").string(), PlainNumbers(records));
     }
     std::printf("%zu records: %s %.1f MB, %s %.1f MB\n", count, binary.c_str(),
                 static_cast<double>(std::filesystem::file_size(binary)) / 1e6, csv.c_str(),
@@ -80,13 +107,14 @@ int main(int argc, char** argv) {
         window.show();
         const QPixmap first = window.grab();
         Report(isBinary ? "open + first paint, binary" : "open + first paint, CSV", start, 2000);
+        std::printf("  peak memory so far: %.0f MB\n", PeakMegabytes());
 
         koral::trendo::CTrendChartView& chart = *window.Charts().front();
         const auto [from, to] = chart.Range();
         start = Stopwatch();
         chart.Zoom(0.8, (from + to) / 2);
         (void)chart.grab();
-        Report("one zoom step + paint (whole year shown)", start, 50);
+        Report("one zoom step + paint (whole year shown)", start, 30);
         {
             // What the zoom step spends in the core: the lines and the
             // statistics of every quantity over the new range.
@@ -98,22 +126,59 @@ int main(int argc, char** argv) {
                 if (table.Present(q))
                     points += koral::DecimateMinMax(table.Times(), table.Values(q), zoomFrom, zoomTo, 1200).size();
             }
-            Report("  of which the lines (core)", start, 50);
+            Report("  of which the lines (core)", start, 30);
             start = Stopwatch();
             double sink = 0;
             for (koral::Quantity q : koral::kAllQuantities) {
                 if (table.Present(q))
                     sink += koral::VisibleStatistics(table.Times(), table.Values(q), zoomFrom, zoomTo, 20).mean;
             }
-            Report("  of which the statistics (core)", start, 50);
+            Report("  of which the statistics (core)", start, 30);
             if (points == 0 || sink == 0) std::printf("  nothing drawn!\n");
         }
         start = Stopwatch();
         chart.Pan(0.1);
         (void)chart.grab();
-        Report("one pan step + paint", start, 50);
+        Report("one pan step + paint", start, 30);
         (void)first;
     }
-    std::filesystem::remove_all(folder);
+    {
+        // Following the CSV while one record a second is appended: the
+        // whole file shown, as when it was opened.
+        const std::string live = (folder / "live.csv").string();
+        std::filesystem::copy_file(csv, live, std::filesystem::copy_options::overwrite_existing);
+        koral::trendo::CTrendoWindow window;
+        window.resize(1280, 800);
+        window.OpenFiles({QString::fromStdString(live)}, true, koral::trendo::Follow::All);
+        window.show();
+        (void)window.grab();
+        const auto extra = koral::test::SampleRecords(
+            21, koral::CalendarSeconds(2026, 1, 1, 0, 0, 0) + static_cast<std::int64_t>(count) * 30, 30);
+        koral::MemoryExportOptions options;
+        options.separator = 2;
+        const std::string text = koral::test::ExportText(extra, options);
+        // The appended lines: the records after the export's own header.
+        std::vector<std::string> lines;
+        for (std::size_t at = 0; at < text.size();) {
+            const std::size_t end = text.find('\n', at);
+            lines.push_back(text.substr(at, end - at + 1));
+            at = end + 1;
+        }
+        lines.erase(lines.begin(), lines.end() - 20);
+        Stopwatch start;
+        for (const std::string& line : lines) {
+            std::ofstream(live, std::ios::binary | std::ios::app) << line;
+            window.PollFiles();
+            (void)window.grab();
+        }
+        const double cpu = 1000.0 * static_cast<double>(std::clock() - start.cpu) / CLOCKS_PER_SEC / 20.0;
+        const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start.wall).count() / 20.0;
+        std::printf("%-42s wall %8.1f ms, CPU %8.1f ms   (aim < 10 ms)%s\n", "follow: one record appended + paint",
+                    wall, cpu, cpu <= 10 ? "" : "   ** over the aim **");
+        if (window.File(0).Table().Size() != count + 20)
+            std::printf("  followed %zu records!\n", window.File(0).Table().Size());
+    }
+    std::printf("peak memory: %.0f MB\n", PeakMegabytes());
+    if (keep == nullptr) std::filesystem::remove_all(folder);
     return 0;
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "record/BinaryRecord.h"
+#include "record/ByteScrambler.h"
 #include "trend/TrendRecordSink.h"
 
 namespace koral {
@@ -19,6 +20,110 @@ bool ParseGroupValue(const std::string& text, float& value) {
     if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return false;
     value = static_cast<float>(number);
     return std::isfinite(value);
+}
+
+constexpr std::size_t kStampLength = 14;
+constexpr std::size_t kMaxRecordLength = 4096;
+
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An integer field of a group: an optional minus sign and digits.
+bool ReadInteger(std::string_view text, int& value) {
+    const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
+    if (first == text.size()) return false;
+    for (std::size_t i = first; i < text.size(); ++i) {
+        if (!IsDigit(text[i])) return false;
+    }
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    return error == std::errc() && end == text.data() + text.size();
+}
+
+bool IsDecimalNumber(std::string_view text) {
+    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
+    std::size_t digits = 0;
+    bool point = false;
+    for (; i < text.size(); ++i) {
+        if (IsDigit(text[i])) {
+            ++digits;
+        } else if (text[i] == '.' && !point) {
+            point = true;
+        } else {
+            return false;
+        }
+    }
+    return digits > 0;
+}
+
+// The quick way through a file of sound records: the record at `at` of the
+// scrambled bytes read without building the general reader's structures.
+// Its length when it is whole, of the usual form, its check bytes agree and
+// its time is real; 0 otherwise, and the general reader looks at it.
+std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTime& time, TrendValues& values) {
+    const std::size_t limit = std::min(scrambled.size() - at, kMaxRecordLength);
+    if (limit < kStampLength + 1) return 0;
+    char plain[kMaxRecordLength];
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i <= kStampLength; ++i) {
+        plain[i] = static_cast<char>(DescrambleByte(static_cast<std::uint8_t>(scrambled[at + i])));
+        sum += static_cast<std::uint8_t>(plain[i]);
+        if (i < kStampLength && !IsDigit(plain[i])) return 0;
+    }
+    if (plain[kStampLength] != '$') return 0;
+    const auto field = [&plain](std::size_t from, std::size_t length) {
+        int value = 0;
+        for (std::size_t i = from; i < from + length; ++i) value = value * 10 + (plain[i] - '0');
+        return value;
+    };
+    time = {field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2), field(12, 2)};
+    values = NoValues();
+    std::size_t pos = kStampLength + 1;
+    for (;;) {
+        if (pos >= limit) return 0;
+        plain[pos] = static_cast<char>(DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos])));
+        if (plain[pos] == '@') {
+            if (pos + 3 > limit) return 0;
+            const auto first = DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos + 1]));
+            const auto second = DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos + 2]));
+            if (first != sum % 253 + 1 || second != sum % 251 + 1) return 0;
+            if (!IsValidCalendarTime(time.year, time.month, time.day, time.hour, time.minute, time.second)) return 0;
+            return pos + 3;
+        }
+        // A group: device, serial, channel, value, status, then "$".
+        const std::size_t start = pos;
+        std::size_t commas[4];
+        std::size_t count = 0;
+        for (;; ++pos) {
+            if (pos >= limit) return 0;
+            if (pos > start)
+                plain[pos] = static_cast<char>(DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos])));
+            const char c = plain[pos];
+            sum += static_cast<std::uint8_t>(c);
+            if (c == '$') break;
+            if (c == '@') return 0;
+            if (c == ',') {
+                if (count == 4) return 0;
+                commas[count++] = pos;
+            }
+        }
+        if (count != 4) return 0;
+        const std::string_view all(plain + start, pos - start);
+        const auto part = [&](std::size_t i) {
+            const std::size_t from = i == 0 ? start : commas[i - 1] + 1;
+            const std::size_t to = i == 4 ? pos : commas[i];
+            return all.substr(from - start, to - from);
+        };
+        int device = 0, serial = 0, channel = 0, status = 0;
+        if (!ReadInteger(part(0), device) || !ReadInteger(part(1), serial) || !ReadInteger(part(2), channel) ||
+            !ReadInteger(part(4), status) || !IsDecimalNumber(part(3))) {
+            return 0;
+        }
+        Quantity q = Quantity::Temp1;
+        float value = 0;
+        if (QuantityOfChannel(channel, q) && ParseGroupValue(std::string(part(3)), value)) {
+            values[static_cast<std::size_t>(IndexOf(q))] = value;
+        }
+        ++pos;
+    }
 }
 
 }  // namespace
@@ -47,6 +152,26 @@ void CBinaryTrendReader::Finish(CTrendTable& table) {
 }
 
 void CBinaryTrendReader::ReadHeld(CTrendTable& table, bool atEnd) {
+    std::size_t quick = 0;
+    RecordTime when;
+    TrendValues read;
+    while (quick < m_held.size()) {
+        const std::size_t length = ReadSoundRecord(m_held, quick, when, read);
+        if (length == 0) break;
+        AppendRecord(
+            table,
+            m_resolver.Resolve(CalendarSeconds(when.year, when.month, when.day, when.hour, when.minute, when.second)),
+            read);
+        ++m_report.records;
+        quick += length;
+    }
+    m_held.erase(0, quick);
+    m_heldOffset += quick;
+    if (m_held.empty()) {
+        table.SortByTime();
+        return;
+    }
+    // What the quick way did not read: damage, a part record, or no chart file.
     const std::vector<ReadRecord> stretches = ReadBinaryRecords(m_held);
     std::size_t used = 0;
     for (const ReadRecord& stretch : stretches) {

@@ -461,3 +461,28 @@ TEST_F(TrendFileTest, RefusesWhatIsNoPlainFileWithoutWaiting) {
 
 }  // namespace
 }  // namespace koral
+
+namespace koral {
+namespace {
+
+TEST(BinaryTrendReader, TheQuickWayAndTheGeneralReaderAgreeAroundDamageInAnyPieces) {
+    const auto records = test::SampleRecords(50, When(2026, 3, 1, 0, 0, 0), 60);
+    std::string bytes = test::ExportBinary(records);
+    const std::size_t damagedAt = test::ExportBinary({records.begin(), records.begin() + 20}).size() + 5;
+    bytes[damagedAt] = static_cast<char>(bytes[damagedAt] ^ 0x21);
+    for (std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+        CTrendTable table;
+        CBinaryTrendReader reader;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            reader.Feed(std::string_view(bytes).substr(at, piece), table);
+        reader.Finish(table);
+        EXPECT_EQ(table.Size(), 49u) << piece;
+        EXPECT_EQ(reader.Report().damaged, 1u) << piece;
+        EXPECT_EQ(reader.Report().firstDamaged, damagedAt - 5) << piece;
+        EXPECT_EQ(table.Times()[20], When(2026, 3, 1, 0, 21, 0)) << piece;
+        EXPECT_FLOAT_EQ(table.Values(Quantity::Temp1)[30], static_cast<float>(records[31].m_t1)) << piece;
+    }
+}
+
+}  // namespace
+}  // namespace koral

@@ -19,7 +19,8 @@ TEST(TrendoOptions, ReadsWhatItKnowsAndRefusesTheRestOnOneLine) {
     const OptionsCase cases[] = {
         {{"a.trd", "b.csv"}, OptionsOutcome::Run, ""},
         {{"--follow", "--pl", "--limit", "C=25,5", "--limit", "%=60", "--tz", "Europe/Warsaw", "a.trd"},
-         OptionsOutcome::Run, ""},
+         OptionsOutcome::Run,
+         ""},
         {{"--", "--odd-name.csv"}, OptionsOutcome::Run, ""},
         {{"--bogus"}, OptionsOutcome::Error, "--bogus"},
         {{"--limit", "X=3"}, OptionsOutcome::Error, "X=3"},
@@ -60,7 +61,8 @@ TEST(TrendoOptions, GivesTheFilesLimitsAndLanguage) {
 
     std::ostringstream help;
     ParseTrendoOptions({"--help"}, options, help, err);
-    for (const char* option : {"--follow", "--limit", "--tz", "--title", "--view", "--screenshot", "--pdf", "--pl", "--en"}) {
+    for (const char* option :
+         {"--follow", "--limit", "--tz", "--title", "--view", "--screenshot", "--pdf", "--pl", "--en"}) {
         EXPECT_NE(help.str().find(option), std::string::npos) << option;
     }
 }
