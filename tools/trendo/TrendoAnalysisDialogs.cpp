@@ -114,12 +114,16 @@ void CAggregatesDialog::Update() {
     const auto [l, q] = m_series[static_cast<std::size_t>(index)];
     const TrendLayer& layer = m_input.layers[l];
     const UnitKind unit = InfoOf(q).unit;
-    const std::optional<double> limit = m_input.limits.count(unit) ? m_input.limits.at(unit) : std::nullopt;
+    // A plain flag and value: GCC 12's optimiser mistakes a std::optional
+    // read under its own test for an uninitialised one.
+    const auto limitIt = m_input.limits.find(unit);
+    const bool hasLimit = limitIt != m_input.limits.end() && limitIt->second.has_value();
+    const double limitValue = hasLimit ? *limitIt->second : 0.0;
     const auto& times = layer.table->Times();
     const auto& values = layer.table->Values(q);
     const double from = m_input.from - layer.offset, to = m_input.to - layer.offset;
     const auto rows = Aggregate(times, values, from, to, static_cast<AggregatePeriod>(m_periodBox->currentIndex()),
-                                limit.value_or(0), layer.table->GapThreshold(), CTrendTimeZone::Local());
+                                limitValue, layer.table->GapThreshold(), CTrendTimeZone::Local());
     const int decimals = DecimalsOf(q);
     const QString unitText = QStringLiteral(" ") + UnitName(unit);
     for (const AggregateRow& row : rows) {
@@ -134,9 +138,9 @@ void CAggregatesDialog::Update() {
             NumberText(s.minimum, decimals) + unitText,
             NumberText(s.maximum, decimals) + unitText,
             NumberText(s.mean, decimals) + unitText,
-            limit ? NumberText(*limit, decimals) + unitText : QString(),
-            limit ? DurationText(s.secondsAbove) : QString(),
-            limit ? DurationText(s.secondsBelow) : QString(),
+            hasLimit ? NumberText(limitValue, decimals) + unitText : QString(),
+            hasLimit ? DurationText(s.secondsAbove) : QString(),
+            hasLimit ? DurationText(s.secondsBelow) : QString(),
         };
         for (int c = 0; c < cells.size(); ++c) m_table->setItem(r, c, new QTableWidgetItem(cells[c]));
     }
