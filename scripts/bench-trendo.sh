@@ -22,7 +22,7 @@ export TREND_BENCH_DIR=$dir
 # Wall seconds and peak memory (MB) of a command under its own X server.
 measure() {
   /usr/bin/time -f "%e %M" -o "$dir/time.txt" xvfb-run -a -s "-screen 0 1400x900x24" "$@" >/dev/null 2>&1 || true
-  awk '{ printf "%.2f %.0f", $1, $2 / 1024 }' "$dir/time.txt"
+  awk '{ printf "%.2f %.0f\n", $1, $2 / 1024 }' "$dir/time.txt"
 }
 # Kst reads the same records as plain numbers: time and four columns.
 read -r kst_wall kst_mb < <(measure kst2 "$dir/year.dat" -x 1 -y 2 -y 3 -y 4 -y 5 --png "$dir/kst.png")
