@@ -5,6 +5,8 @@
 #include <sys/resource.h>
 #include <QApplication>
 #include <QPixmap>
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -33,6 +35,24 @@ void Report(const char* what, const Stopwatch& start, double aimMs) {
     const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start.wall).count();
     const double cpu = 1000.0 * static_cast<double>(std::clock() - start.cpu) / CLOCKS_PER_SEC;
     std::printf("%-42s wall %8.1f ms, CPU %8.1f ms   (aim < %.0f ms)%s\n", what, wall, cpu, aimMs,
+                cpu <= aimMs ? "" : "   ** over the aim **");
+}
+
+// The median of `steps` runs of `step(i)`: a figure that holds on a machine
+// busy with other programs.
+template <typename Step>
+void ReportMedian(const char* what, int steps, double aimMs, Step step) {
+    std::vector<double> walls, cpus;
+    for (int i = 0; i < steps; ++i) {
+        const Stopwatch start;
+        step(i);
+        walls.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start.wall).count());
+        cpus.push_back(1000.0 * static_cast<double>(std::clock() - start.cpu) / CLOCKS_PER_SEC);
+    }
+    std::sort(walls.begin(), walls.end());
+    std::sort(cpus.begin(), cpus.end());
+    const double wall = walls[walls.size() / 2], cpu = cpus[cpus.size() / 2];
+    std::printf("%-42s wall %8.1f ms, CPU %8.1f ms   (aim < %.0f ms; median of %d)%s\n", what, wall, cpu, aimMs, steps,
                 cpu <= aimMs ? "" : "   ** over the aim **");
 }
 
@@ -110,36 +130,55 @@ int main(int argc, char** argv) {
         std::printf("  peak memory so far: %.0f MB\n", PeakMegabytes());
 
         koral::trendo::CTrendChartView& chart = *window.Charts().front();
+        ReportMedian("  a paint of the chart alone (no change)", 9, 30, [&](int) { (void)chart.grab(); });
+        // Zooming in and out again and panning back and forth keep the
+        // whole year's density in view.
         const auto [from, to] = chart.Range();
-        start = Stopwatch();
-        chart.Zoom(0.8, (from + to) / 2);
-        (void)chart.grab();
-        Report("one zoom step + paint (whole year shown)", start, 30);
+        ReportMedian("one zoom step + paint (whole year shown)", 10, 30, [&](int i) {
+            chart.Zoom(i % 2 == 0 ? 0.8 : 1.25, (from + to) / 2);
+            (void)chart.grab();
+        });
         {
-            // What the zoom step spends in the core: the lines and the
+            // What a zoom step spends in the core: the lines and the
             // statistics of every quantity over the new range.
-            const auto [zoomFrom, zoomTo] = chart.Range();
+            const double zoomFrom = from + (to - from) * 0.1, zoomTo = to - (to - from) * 0.1;
             const koral::CTrendTable& table = window.File(0).Table();
-            start = Stopwatch();
+            // The block summaries are made as the file is read in, once,
+            // and the times above and below a limit when the limit is set.
+            std::array<koral::CSeriesSummary, koral::kQuantityCount> summaries;
+            for (koral::Quantity q : koral::kAllQuantities) {
+                auto& summary = summaries[static_cast<std::size_t>(koral::IndexOf(q))];
+                summary.Update(table.Values(q), table.Generation());
+                (void)koral::VisibleStatistics(table.Times(), table.Values(q), from, to, 20, table.GapThreshold(),
+                                               &summary);
+            }
+            const auto summaryOf = [&summaries](koral::Quantity q) {
+                return &summaries[static_cast<std::size_t>(koral::IndexOf(q))];
+            };
             std::size_t points = 0;
-            for (koral::Quantity q : koral::kAllQuantities) {
-                if (table.Present(q))
-                    points += koral::DecimateMinMax(table.Times(), table.Values(q), zoomFrom, zoomTo, 1200).size();
-            }
-            Report("  of which the lines (core)", start, 30);
-            start = Stopwatch();
+            ReportMedian("  of which the lines (core)", 9, 30, [&](int) {
+                for (koral::Quantity q : koral::kAllQuantities) {
+                    if (table.Present(q))
+                        points += koral::DecimateMinMax(table.Times(), table.Values(q), zoomFrom, zoomTo, 1200,
+                                                        table.GapThreshold(), summaryOf(q))
+                                      .size();
+                }
+            });
             double sink = 0;
-            for (koral::Quantity q : koral::kAllQuantities) {
-                if (table.Present(q))
-                    sink += koral::VisibleStatistics(table.Times(), table.Values(q), zoomFrom, zoomTo, 20).mean;
-            }
-            Report("  of which the statistics (core)", start, 30);
+            ReportMedian("  of which the statistics (core)", 9, 30, [&](int) {
+                for (koral::Quantity q : koral::kAllQuantities) {
+                    if (table.Present(q))
+                        sink += koral::VisibleStatistics(table.Times(), table.Values(q), zoomFrom, zoomTo, 20,
+                                                         table.GapThreshold(), summaryOf(q))
+                                    .mean;
+                }
+            });
             if (points == 0 || sink == 0) std::printf("  nothing drawn!\n");
         }
-        start = Stopwatch();
-        chart.Pan(0.1);
-        (void)chart.grab();
-        Report("one pan step + paint", start, 30);
+        ReportMedian("one pan step + paint", 10, 30, [&](int i) {
+            chart.Pan(i % 2 == 0 ? 0.1 : -0.1);
+            (void)chart.grab();
+        });
         (void)first;
     }
     {

@@ -1,10 +1,12 @@
 #include "trend/BinaryTrendReader.h"
 
-#include <charconv>
+#include <array>
 #include <cmath>
+#include <optional>
 
 #include "record/BinaryRecord.h"
 #include "record/ByteScrambler.h"
+#include "trend/DecimalText.h"
 #include "trend/TrendRecordSink.h"
 
 namespace koral {
@@ -14,12 +16,22 @@ namespace {
 // record still being written; beyond this length they are not.
 constexpr std::size_t kMaxHeldBytes = 4096;
 
-bool ParseGroupValue(const std::string& text, float& value) {
-    double number = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
-    if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(number)) return false;
-    value = static_cast<float>(number);
+bool ParseGroupValue(std::string_view text, float& value) {
+    const std::optional<double> number = ParseDecimalText(text);
+    if (!number || !std::isfinite(*number)) return false;
+    value = static_cast<float>(*number);
     return std::isfinite(value);
+}
+
+// The plain byte of each scrambled one, looked up inline: a year of records
+// is a hundred million bytes.
+const std::array<std::uint8_t, 256>& PlainBytes() {
+    static const std::array<std::uint8_t, 256> kPlain = [] {
+        std::array<std::uint8_t, 256> plain{};
+        for (std::size_t b = 0; b < plain.size(); ++b) plain[b] = DescrambleByte(static_cast<std::uint8_t>(b));
+        return plain;
+    }();
+    return kPlain;
 }
 
 constexpr std::size_t kStampLength = 14;
@@ -27,15 +39,19 @@ constexpr std::size_t kMaxRecordLength = 4096;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// An integer field of a group: an optional minus sign and digits.
+// An integer field of a group: an optional minus sign and up to nine digits
+// (a longer one does not fit the int the general reader reads it into).
 bool ReadInteger(std::string_view text, int& value) {
-    const std::size_t first = !text.empty() && text.front() == '-' ? 1 : 0;
-    if (first == text.size()) return false;
+    const bool negative = !text.empty() && text.front() == '-';
+    const std::size_t first = negative ? 1 : 0;
+    if (first == text.size() || text.size() - first > 9) return false;
+    int magnitude = 0;
     for (std::size_t i = first; i < text.size(); ++i) {
         if (!IsDigit(text[i])) return false;
+        magnitude = magnitude * 10 + (text[i] - '0');
     }
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    return error == std::errc() && end == text.data() + text.size();
+    value = negative ? -magnitude : magnitude;
+    return true;
 }
 
 bool IsDecimalNumber(std::string_view text) {
@@ -61,10 +77,14 @@ bool IsDecimalNumber(std::string_view text) {
 std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTime& time, TrendValues& values) {
     const std::size_t limit = std::min(scrambled.size() - at, kMaxRecordLength);
     if (limit < kStampLength + 1) return 0;
+    const std::array<std::uint8_t, 256>& plainOf = PlainBytes();
+    const auto descramble = [&](std::size_t i) {
+        return static_cast<char>(plainOf[static_cast<std::uint8_t>(scrambled[at + i])]);
+    };
     char plain[kMaxRecordLength];
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i <= kStampLength; ++i) {
-        plain[i] = static_cast<char>(DescrambleByte(static_cast<std::uint8_t>(scrambled[at + i])));
+        plain[i] = descramble(i);
         sum += static_cast<std::uint8_t>(plain[i]);
         if (i < kStampLength && !IsDigit(plain[i])) return 0;
     }
@@ -79,11 +99,11 @@ std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTi
     std::size_t pos = kStampLength + 1;
     for (;;) {
         if (pos >= limit) return 0;
-        plain[pos] = static_cast<char>(DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos])));
+        plain[pos] = descramble(pos);
         if (plain[pos] == '@') {
             if (pos + 3 > limit) return 0;
-            const auto first = DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos + 1]));
-            const auto second = DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos + 2]));
+            const auto first = static_cast<std::uint8_t>(descramble(pos + 1));
+            const auto second = static_cast<std::uint8_t>(descramble(pos + 2));
             if (first != sum % 253 + 1 || second != sum % 251 + 1) return 0;
             if (!IsValidCalendarTime(time.year, time.month, time.day, time.hour, time.minute, time.second)) return 0;
             return pos + 3;
@@ -94,8 +114,7 @@ std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTi
         std::size_t count = 0;
         for (;; ++pos) {
             if (pos >= limit) return 0;
-            if (pos > start)
-                plain[pos] = static_cast<char>(DescrambleByte(static_cast<std::uint8_t>(scrambled[at + pos])));
+            if (pos > start) plain[pos] = descramble(pos);
             const char c = plain[pos];
             sum += static_cast<std::uint8_t>(c);
             if (c == '$') break;
@@ -119,7 +138,7 @@ std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTi
         }
         Quantity q = Quantity::Temp1;
         float value = 0;
-        if (QuantityOfChannel(channel, q) && ParseGroupValue(std::string(part(3)), value)) {
+        if (QuantityOfChannel(channel, q) && ParseGroupValue(part(3), value)) {
             values[static_cast<std::size_t>(IndexOf(q))] = value;
         }
         ++pos;
@@ -142,6 +161,13 @@ bool QuantityOfChannel(int channel, Quantity& quantity) {
 
 void CBinaryTrendReader::Feed(std::string_view bytes, CTrendTable& table) {
     if (m_report.Refused()) return;
+    if (m_held.empty()) {
+        // The usual piece of a sound file: read where it lies, only its
+        // unfinished end is held.
+        const std::size_t quick = ReadQuickly(bytes, table);
+        bytes.remove_prefix(quick);
+        m_heldOffset += quick;
+    }
     m_held.append(bytes);
     ReadHeld(table, false);
 }
@@ -151,12 +177,12 @@ void CBinaryTrendReader::Finish(CTrendTable& table) {
     ReadHeld(table, true);
 }
 
-void CBinaryTrendReader::ReadHeld(CTrendTable& table, bool atEnd) {
+std::size_t CBinaryTrendReader::ReadQuickly(std::string_view bytes, CTrendTable& table) {
     std::size_t quick = 0;
     RecordTime when;
     TrendValues read;
-    while (quick < m_held.size()) {
-        const std::size_t length = ReadSoundRecord(m_held, quick, when, read);
+    while (quick < bytes.size()) {
+        const std::size_t length = ReadSoundRecord(bytes, quick, when, read);
         if (length == 0) break;
         AppendRecord(
             table,
@@ -165,6 +191,11 @@ void CBinaryTrendReader::ReadHeld(CTrendTable& table, bool atEnd) {
         ++m_report.records;
         quick += length;
     }
+    return quick;
+}
+
+void CBinaryTrendReader::ReadHeld(CTrendTable& table, bool atEnd) {
+    const std::size_t quick = ReadQuickly(m_held, table);
     m_held.erase(0, quick);
     m_heldOffset += quick;
     if (m_held.empty()) {

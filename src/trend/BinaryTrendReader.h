@@ -27,6 +27,8 @@ public:
     const TrendReadReport& Report() const { return m_report; }
 
 private:
+    // Reads the sound records at the start of `bytes` the quick way; how many bytes they take.
+    std::size_t ReadQuickly(std::string_view bytes, CTrendTable& table);
     void ReadHeld(CTrendTable& table, bool atEnd);
 
     CLocalTimeResolver m_resolver;

@@ -6,6 +6,8 @@
 #include <limits>
 #include <vector>
 
+#include "trend/SeriesSummary.h"
+
 namespace koral {
 
 struct ChartPoint {
@@ -23,9 +25,11 @@ inline constexpr double kNoGap = std::numeric_limits<double>::infinity();
 // without any value (a gap at least a column wide) gives a break point.
 // Otherwise every record is returned, NaNs as breaks. Two records further
 // apart than `maxGap` seconds (a stretch without records) get a break
-// between them too, unless they share a column.
+// between them too, unless they share a column. With the series' `summary`
+// (up to date) a column's whole blocks are taken from it: the same points.
 std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
-                                       double from, double to, int columns, double maxGap = kNoGap);
+                                       double from, double to, int columns, double maxGap = kNoGap,
+                                       const CSeriesSummary* summary = nullptr);
 
 // The statistics of a series over a visible range.
 struct SeriesStatistics {
@@ -37,7 +41,10 @@ struct SeriesStatistics {
     double secondsAbove = 0, secondsBelow = 0;
 };
 
+// With the series' `summary` (up to date) the whole blocks inside the range
+// are taken from it: the same figures (the sum in another order).
 SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const std::vector<float>& values,
-                                   double from, double to, double limit, double maxGap = kNoGap);
+                                   double from, double to, double limit, double maxGap = kNoGap,
+                                   const CSeriesSummary* summary = nullptr);
 
 }  // namespace koral

@@ -48,10 +48,15 @@ public:
 
 private:
     std::optional<std::int64_t> LocalSecondsOf(const DateTimeText& text);
+    // The calendar seconds of a record's date-time field; `isDateTime` tells
+    // whether it had the form of one at all.
+    std::optional<std::int64_t> RecordSeconds(std::string_view stamp, bool& isDateTime);
     void FeedLines(std::string_view bytes, CTrendTable& table);
     void ReadLine(std::string_view line, CTrendTable& table);
     bool ReadHeader(const std::vector<std::string>& fields, char separator, CTrendTable& table);
     void ReadRecord(std::string_view line, CTrendTable& table);
+    // m_fields: the fields of a record line.
+    void SplitFields(std::string_view line);
     void Refuse(TrendRefusal refusal, std::size_t line);
 
     DateOrder m_preferredOrder;
@@ -69,6 +74,17 @@ private:
     // Per column after the date: the quantity's index, or -1 for a column
     // this reader does not know (left out).
     std::vector<int> m_columns;
+    // The fields of the line being read: views of the line, or of
+    // m_quotedFields when it has quotes. Kept to spare an allocation per line.
+    std::vector<std::string_view> m_fields;
+    // The date of the record read last: the records of a day (thousands)
+    // read only their clock. Reading a date again decides nothing new.
+    struct Day {
+        bool valid = false;
+        std::string date;
+        std::int64_t midnight = 0;  // calendar seconds
+    } m_day;
+    std::vector<std::string> m_quotedFields;
 };
 
 // Splits a line at `separator`, honouring double quotes ("" inside quotes is

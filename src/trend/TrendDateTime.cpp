@@ -56,6 +56,34 @@ DateOrder LocaleDateOrder() {
     return DateOrder::DayFirst;
 }
 
+bool SplitClockText(std::string_view text, DateTimeText& t) {
+    std::size_t pos = 0;
+    std::array<int, 3> clock{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::size_t count = 0;
+        const auto number = ReadNumber(text, pos, 2, count);
+        if (!number) return false;
+        clock[i] = *number;
+        if (i == 2) break;
+        if (pos >= text.size() || text[pos] != ':') return false;
+        ++pos;
+    }
+    const std::string_view rest = Trim(text.substr(pos));
+    t.hour = clock[0];
+    t.twelveHour = false;
+    if (!rest.empty()) {
+        const bool am = EqualsNoCase(rest, "AM");
+        const bool pm = EqualsNoCase(rest, "PM");
+        if (!am && !pm) return false;
+        if (t.hour < 1 || t.hour > 12) return false;
+        t.hour = t.hour % 12 + (pm ? 12 : 0);
+        t.twelveHour = true;
+    }
+    t.minute = clock[1];
+    t.second = clock[2];
+    return true;
+}
+
 std::optional<DateTimeText> SplitDateTimeText(std::string_view text) {
     text = Trim(text);
     std::size_t pos = 0;
@@ -79,29 +107,8 @@ std::optional<DateTimeText> SplitDateTimeText(std::string_view text) {
     if (pos >= text.size() || (text[pos] != ' ' && text[pos] != 'T')) return std::nullopt;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) ++pos;
 
-    std::array<int, 3> clock{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        std::size_t count = 0;
-        const auto number = ReadNumber(text, pos, 2, count);
-        if (!number) return std::nullopt;
-        clock[i] = *number;
-        if (i == 2) break;
-        if (pos >= text.size() || text[pos] != ':') return std::nullopt;
-        ++pos;
-    }
     DateTimeText t;
-    const std::string_view rest = Trim(text.substr(pos));
-    t.hour = clock[0];
-    if (!rest.empty()) {
-        const bool am = EqualsNoCase(rest, "AM");
-        const bool pm = EqualsNoCase(rest, "PM");
-        if (!am && !pm) return std::nullopt;
-        if (t.hour < 1 || t.hour > 12) return std::nullopt;
-        t.hour = t.hour % 12 + (pm ? 12 : 0);
-        t.twelveHour = true;
-    }
-    t.minute = clock[1];
-    t.second = clock[2];
+    if (!SplitClockText(text.substr(pos), t)) return std::nullopt;
     t.separator = dateSeparator;
     if (digits[0] == 4) {
         t.yearFirst = true;

@@ -28,6 +28,9 @@ struct DateTimeText {
     int hour = 0, minute = 0, second = 0;
 };
 std::optional<DateTimeText> SplitDateTimeText(std::string_view text);
+// The time of day after the date ("07:20:54", "7:20:54 PM") into `t`'s
+// hour, minute, second and twelveHour; false when it is none.
+bool SplitClockText(std::string_view text, DateTimeText& t);
 // A date with slashes and the year last: day/month or month/day.
 bool DateOrderMatters(const DateTimeText& t);
 // Calendar seconds of the text read in `order` (where the order matters), or

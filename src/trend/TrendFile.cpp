@@ -126,11 +126,20 @@ bool CTrendFile::Poll() {
 
 bool CTrendFile::ReadUpTo(int fd, std::uint64_t size) {
     std::string chunk(kReadChunk, '\0');
+    bool reserved = false;
     while (m_offset < size) {
         const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(m_offset));
         if (got <= 0) break;
         m_offset += static_cast<std::uint64_t>(got);
         Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        if (!reserved && m_offset < size && m_table.Size() > 0) {
+            // The records of the first piece tell about how many the rest
+            // holds: room for them at once spares copying the columns.
+            reserved = true;
+            const double perByte = static_cast<double>(m_table.Size()) / static_cast<double>(m_offset);
+            m_table.Reserve(m_table.Size() +
+                            static_cast<std::size_t>(static_cast<double>(size - m_offset) * perByte * 1.01) + 16);
+        }
         if (m_kind == TrendFileKind::Text && m_text->RereadWith()) return false;
         if (Report().Refused()) break;
     }

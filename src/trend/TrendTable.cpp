@@ -1,5 +1,7 @@
 #include "trend/TrendTable.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -24,6 +26,21 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// Columns of millions of records in 2 MB pages rather than 4 kB ones: the
+// system zeroes and maps a five-hundredth as many pages while they fill.
+void AskForLargePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLargePage = 2 << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -77,6 +94,15 @@ void CTrendTable::Append(std::int64_t time, const TrendValues& values) {
     }
 }
 
+void CTrendTable::Reserve(std::size_t records) {
+    m_times.reserve(records);
+    AskForLargePages(m_times.data(), m_times.capacity() * sizeof(std::int64_t));
+    for (auto& column : m_values) {
+        column.reserve(records);
+        AskForLargePages(column.data(), column.capacity() * sizeof(float));
+    }
+}
+
 void CTrendTable::SortByTime() {
     if (m_sorted) return;
     // One sort of the positions, O(n log n) however the records came.
@@ -94,6 +120,7 @@ void CTrendTable::SortByTime() {
     }
     m_sorted = true;
     m_spacingSize = 0;
+    ++m_generation;
 }
 
 double CTrendTable::TypicalSpacing() const {
@@ -133,6 +160,7 @@ void CTrendTable::Clear() {
     m_sorted = true;
     m_spacing = 0;
     m_spacingSize = 0;
+    ++m_generation;
 }
 
 }  // namespace koral

@@ -37,6 +37,9 @@ public:
     // after a clock change, or an older export appended) leaves the table out
     // of order until SortByTime.
     void Append(std::int64_t time, const TrendValues& values);
+    // Room for this many records, so reading a long file does not copy the
+    // columns as they grow.
+    void Reserve(std::size_t records);
     // Puts the records in time order, records of the same time in the order
     // they came; the readers call it after each piece of a file.
     void SortByTime();
@@ -47,7 +50,6 @@ public:
     bool Empty() const { return m_times.empty(); }
     const std::vector<std::int64_t>& Times() const { return m_times; }
     const std::vector<float>& Values(Quantity q) const { return m_values[static_cast<std::size_t>(IndexOf(q))]; }
-    std::vector<float>& MutableValues(Quantity q) { return m_values[static_cast<std::size_t>(IndexOf(q))]; }
     bool Present(Quantity q) const { return m_present[static_cast<std::size_t>(IndexOf(q))]; }
     // Computed from temperature and humidity rather than read from the file.
     bool Derived(Quantity q) const { return m_derived[static_cast<std::size_t>(IndexOf(q))]; }
@@ -66,6 +68,10 @@ public:
     double GapThreshold() const;
 
     void Clear();
+    // Changes whenever records already in the table change place or go
+    // (a sort that moved records, Clear); appending keeps it. What was
+    // worked out from the records before stays true while it stays.
+    std::uint64_t Generation() const { return m_generation; }
 
 private:
     std::vector<std::int64_t> m_times;
@@ -73,6 +79,7 @@ private:
     std::array<bool, kQuantityCount> m_present{};
     std::array<bool, kQuantityCount> m_derived{};
     bool m_sorted = true;
+    std::uint64_t m_generation = 1;
     // TypicalSpacing, worked out again once the table has grown by a tenth.
     mutable double m_spacing = 0;
     mutable std::size_t m_spacingSize = 0;

@@ -84,6 +84,7 @@ CTrendChartView::CTrendChartView(QWidget* parent) : QChartView(new QChart, paren
 
 void CTrendChartView::SetLayers(std::vector<TrendLayer> layers) {
     m_layers = std::move(layers);
+    m_summaries.assign(m_layers.size(), {});
     Rebuild();
     ResetRange();
 }
@@ -125,6 +126,7 @@ void CTrendChartView::Rebuild() {
         delete axis;
     }
     m_axes.clear();
+    m_fittedRanges.clear();
     int placed = 0;
     for (UnitKind unit : kUnits) {
         bool used = false;
@@ -153,6 +155,13 @@ void CTrendChartView::Rebuild() {
         m_limitLines[unit] = limitLine;
     }
     m_updating = false;
+}
+
+const CSeriesSummary& CTrendChartView::SummaryOf(std::size_t layer, Quantity q) const {
+    CSeriesSummary& summary = m_summaries[layer][static_cast<std::size_t>(IndexOf(q))];
+    const CTrendTable& table = *m_layers[layer].table;
+    summary.Update(table.Values(q), table.Generation());
+    return summary;
 }
 
 CTrendChartView::Line& CTrendChartView::LineOf(std::size_t layer, Quantity q) { return m_lines[{layer, IndexOf(q)}]; }
@@ -242,8 +251,18 @@ void CTrendChartView::UpdateSeries() {
     // Adding a series moves the axes: that is no zoom of the user's.
     const bool wasUpdating = m_updating;
     m_updating = true;
+    // Every change of an axis's range makes the chart lay out again every
+    // line attached to it, and the chart's lay-out of a line (its outline
+    // for the mouse) costs as much as drawing it. So the new lines are
+    // worked out first, the lines emptied, the axes set, and only then each
+    // line filled: one lay-out of each line per step.
     const int columns = Columns();
     std::map<UnitKind, std::pair<double, double>> extents;
+    struct NewLine {
+        Line* line;
+        std::vector<QList<QPointF>> pieces;
+    };
+    std::vector<NewLine> newLines;
     for (std::size_t l = 0; l < m_layers.size(); ++l) {
         const TrendLayer& layer = m_layers[l];
         const double maxGap = layer.table->GapThreshold();
@@ -256,10 +275,11 @@ void CTrendChartView::UpdateSeries() {
             if (Shown(q)) {
                 const std::vector<ChartPoint> points =
                     DecimateMinMax(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
-                                   m_to - layer.offset, columns, maxGap);
+                                   m_to - layer.offset, columns, maxGap, &SummaryOf(l, q));
                 auto& extent =
                     extents.try_emplace(unit, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest())
                         .first->second;
+                pieces.back().reserve(static_cast<qsizetype>(points.size()));
                 for (const ChartPoint& p : points) {
                     if (std::isnan(p.value)) {
                         if (!pieces.back().isEmpty()) pieces.emplace_back();
@@ -276,7 +296,7 @@ void CTrendChartView::UpdateSeries() {
             Line& line = LineOf(l, q);
             while (line.pieces.size() < pieces.size()) {
                 auto* series = new QLineSeries;
-                QPen pen(QuantityColor(q), 1.6, StyleOf(layer.style));
+                QPen pen(QuantityColor(q), 1.0, StyleOf(layer.style));
                 series->setPen(pen);
                 series->setName(QuantityName(q));
                 chart()->addSeries(series);
@@ -284,9 +304,12 @@ void CTrendChartView::UpdateSeries() {
                 series->attachAxis(axis);
                 line.pieces.push_back(series);
             }
-            for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                line.pieces[i]->replace(i < pieces.size() ? pieces[i] : QList<QPointF>());
-            }
+            newLines.push_back({&line, std::move(pieces)});
+        }
+    }
+    for (const NewLine& newLine : newLines) {
+        for (QLineSeries* piece : newLine.line->pieces) {
+            if (piece->count() > 0) piece->clear();
         }
     }
     for (auto& [unit, axis] : m_axes) {
@@ -298,7 +321,9 @@ void CTrendChartView::UpdateSeries() {
         axis->setVisible(visible || Limit(unit).has_value());
         const std::optional<double> limit = Limit(unit);
         if (const std::optional<std::pair<double, double>> fixed = ValueRange(unit)) {
-            axis->setRange(fixed->first, fixed->second);
+            if (axis->min() != fixed->first || axis->max() != fixed->second)
+                axis->setRange(fixed->first, fixed->second);
+            m_fittedRanges.erase(unit);
         } else {
             auto [low, high] = extents.count(unit) ? extents[unit] : std::pair<double, double>(0, 1);
             if (low > high) low = 0, high = 1;
@@ -307,8 +332,14 @@ void CTrendChartView::UpdateSeries() {
                 high = std::max(high, *limit);
             }
             const double margin = std::max((high - low) * 0.05, 0.5);
-            axis->setRange(low - margin, high + margin);
-            axis->applyNiceNumbers();
+            // The same data range gives the same nice range: not set again.
+            const std::pair<double, double> fitted(low - margin, high + margin);
+            const auto known = m_fittedRanges.find(unit);
+            if (known == m_fittedRanges.end() || known->second != fitted) {
+                axis->setRange(fitted.first, fitted.second);
+                axis->applyNiceNumbers();
+                m_fittedRanges[unit] = fitted;
+            }
         }
         QList<QPointF> limitPoints;
         if (limit) limitPoints = {QPointF(m_from * 1000.0, *limit), QPointF(m_to * 1000.0, *limit)};
@@ -317,6 +348,11 @@ void CTrendChartView::UpdateSeries() {
     if (m_timeAxis->min() != m_from * 1000.0 || m_timeAxis->max() != m_to * 1000.0) {
         m_timeAxis->setRange(m_from * 1000.0, m_to * 1000.0);
     }
+    for (const NewLine& newLine : newLines) {
+        for (std::size_t i = 0; i < newLine.line->pieces.size(); ++i) {
+            if (i < newLine.pieces.size()) newLine.line->pieces[i]->replace(newLine.pieces[i]);
+        }
+    }
     UpdateTimeTicks();
     PlaceMarks();
     m_updating = wasUpdating;
@@ -324,13 +360,15 @@ void CTrendChartView::UpdateSeries() {
 
 std::vector<StatisticsRow> CTrendChartView::Statistics() const {
     std::vector<StatisticsRow> rows;
-    for (const TrendLayer& layer : m_layers) {
+    for (std::size_t l = 0; l < m_layers.size(); ++l) {
+        const TrendLayer& layer = m_layers[l];
         for (Quantity q : kAllQuantities) {
             if (!layer.table->Present(q) || !Shown(q)) continue;
             const std::optional<double> limit = Limit(InfoOf(q).unit);
             StatisticsRow row{layer.label, q, layer.table->Derived(q),
                               VisibleStatistics(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
-                                                m_to - layer.offset, limit.value_or(0), layer.table->GapThreshold()),
+                                                m_to - layer.offset, limit.value_or(0), layer.table->GapThreshold(),
+                                                &SummaryOf(l, q)),
                               limit.has_value()};
             rows.push_back(row);
         }

@@ -127,15 +127,20 @@ private:
     double TimeAt(const QPointF& viewPos) const;
     double XOf(double time) const;
     Line& LineOf(std::size_t layer, Quantity q);
+    // The block summary of a layer's quantity, brought up to its table.
+    const CSeriesSummary& SummaryOf(std::size_t layer, Quantity q) const;
     int Columns() const;
     void Settle();
 
     std::vector<TrendLayer> m_layers;
+    mutable std::vector<std::array<CSeriesSummary, kQuantityCount>> m_summaries;
     std::array<bool, kQuantityCount> m_shown;
     std::map<UnitKind, std::optional<double>> m_limits;
     std::map<UnitKind, std::optional<std::pair<double, double>>> m_valueRanges;
     QCategoryAxis* m_timeAxis = nullptr;
     std::map<UnitKind, QValueAxis*> m_axes;
+    // The range each fitted value axis was last asked for (before rounding).
+    std::map<UnitKind, std::pair<double, double>> m_fittedRanges;
     std::map<UnitKind, QLineSeries*> m_limitLines;
     std::map<std::pair<std::size_t, int>, Line> m_lines;
     QGraphicsLineItem* m_cursor = nullptr;

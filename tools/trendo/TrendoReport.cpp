@@ -3,6 +3,7 @@
 #include <QFontMetrics>
 #include <QGraphicsScene>
 #include <QImage>
+#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -12,6 +13,9 @@
 
 namespace koral::trendo {
 namespace {
+
+// Qt maps a PNG's quality 80..89 to zlib's fastest level, 1.
+constexpr int kPngQuality = 85;
 
 // The charts without the mouse cursor's line while they are painted.
 class CExportingCharts {
@@ -93,6 +97,12 @@ QPageLayout DefaultPageLayout() {
                        QPageLayout::Millimeter);
 }
 
+bool SavePng(const QImage& image, const QString& path) {
+    QImageWriter writer(path, "png");
+    writer.setQuality(kPngQuality);
+    return writer.write(image);
+}
+
 bool WritePngReport(const QString& path, const ReportContent& content) {
     const CExportingCharts exporting(content.charts);
     int width = 800, height = 0;
@@ -113,7 +123,7 @@ bool WritePngReport(const QString& path, const ReportContent& content) {
     const int header = PaintHeader(painter, QRect(8, 8, width - 16, headerHeight), content);
     PaintCharts(painter, QRect(0, 8 + header, width, height), content.charts);
     painter.end();
-    return image.save(path, "PNG");
+    return SavePng(image, path);
 }
 
 bool PaintPagedReport(QPagedPaintDevice& device, const ReportContent& content) {

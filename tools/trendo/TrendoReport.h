@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <vector>
 
+class QImage;
 class QPagedPaintDevice;
 class QPainter;
 
@@ -31,6 +32,9 @@ struct ReportContent {
     std::vector<QStringList> tableRows;
 };
 
+// A picture written as PNG, compressed quickly: a chart of flat colours
+// takes a tenth of the time for a file a little larger.
+bool SavePng(const QImage& image, const QString& path);
 bool WritePngReport(const QString& path, const ReportContent& content);
 bool WritePdfReport(const QString& path, const ReportContent& content, const QPageLayout& layout);
 // Paints the report on a printer or other paged device.

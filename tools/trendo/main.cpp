@@ -4,12 +4,12 @@
 #include <QFileDialog>
 #include <QIcon>
 #include <QTimeZone>
-#include <QTimer>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
 
 #include "TrendoOptions.h"
+#include "TrendoReport.h"
 #include "TrendoTexts.h"
 #include "TrendoWindow.h"
 
@@ -44,6 +44,11 @@ int main(int argc, char* argv[]) {
         ::setenv("TZ", options.timeZone.c_str(), 1);
         ::tzset();
     }
+    const bool batch = !options.screenshot.empty() || !options.pdf.empty();
+    // A picture or a PDF needs no display: drawn off screen, it is made the
+    // same with or without one (on a server, from cron) and without the
+    // display's round trips.
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The recent files and the last view of each set of files:
     // ~/.config/koral/trendo.conf.
@@ -55,7 +60,6 @@ int main(int argc, char* argv[]) {
     SetPolish(options.polish.value_or(language.startsWith(QStringLiteral("pl"))));
 
     CTrendoWindow window;
-    const bool batch = !options.screenshot.empty() || !options.pdf.empty();
     QStringList files;
     for (const std::string& file : options.files) files << QString::fromStdString(file);
     if (!options.view.empty()) {
@@ -77,20 +81,19 @@ int main(int argc, char* argv[]) {
         return app.exec();
     }
     PrintProblems(problems);
+    // Laid out and drawn once, into the picture: nothing shows on a screen.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
     window.resize(1280, 800);
     window.show();
+    QCoreApplication::sendPostedEvents();
     int rc = problems.isEmpty() ? kExitOk : kExitFileRefused;
-    QTimer::singleShot(300, &window, [&] {
-        if (!options.screenshot.empty() && !window.grab().save(QString::fromStdString(options.screenshot), "PNG")) {
-            std::cerr << "trendo: cannot write " << options.screenshot << '\n';
-            rc = kExitFileRefused;
-        }
-        if (!options.pdf.empty() && !window.ExportPdf(QString::fromStdString(options.pdf))) {
-            std::cerr << "trendo: cannot write " << options.pdf << '\n';
-            rc = kExitFileRefused;
-        }
-        app.quit();
-    });
-    app.exec();
+    if (!options.screenshot.empty() && !SavePng(window.grab().toImage(), QString::fromStdString(options.screenshot))) {
+        std::cerr << "trendo: cannot write " << options.screenshot << '\n';
+        rc = kExitFileRefused;
+    }
+    if (!options.pdf.empty() && !window.ExportPdf(QString::fromStdString(options.pdf))) {
+        std::cerr << "trendo: cannot write " << options.pdf << '\n';
+        rc = kExitFileRefused;
+    }
     return rc;
 }
