@@ -4,6 +4,7 @@
 // each figure next to its aim; asserts nothing.
 #include <sys/resource.h>
 #include <QApplication>
+#include <QEvent>
 #include <QPixmap>
 #include <algorithm>
 #include <array>
@@ -13,6 +14,7 @@
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <numeric>
 #include <string>
 
 #include "TrendChartView.h"
@@ -39,11 +41,15 @@ void Report(const char* what, const Stopwatch& start, double aimMs) {
 }
 
 // The median of `steps` runs of `step(i)`: a figure that holds on a machine
-// busy with other programs.
-template <typename Step>
-void ReportMedian(const char* what, int steps, double aimMs, Step step) {
+// busy with other programs; with `mean`, the mean CPU time instead (what a
+// run costs on the whole, the rare dear one counted). `prepare(i)` comes
+// before each run, outside the clocks.
+template <typename Step, typename Prepare = void (*)(int)>
+void ReportMedian(
+    const char* what, int steps, double aimMs, Step step, Prepare prepare = [](int) {}, bool mean = false) {
     std::vector<double> walls, cpus;
     for (int i = 0; i < steps; ++i) {
+        prepare(i);
         const Stopwatch start;
         step(i);
         walls.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start.wall).count());
@@ -51,10 +57,26 @@ void ReportMedian(const char* what, int steps, double aimMs, Step step) {
     }
     std::sort(walls.begin(), walls.end());
     std::sort(cpus.begin(), cpus.end());
-    const double wall = walls[walls.size() / 2], cpu = cpus[cpus.size() / 2];
-    std::printf("%-42s wall %8.1f ms, CPU %8.1f ms   (aim < %.0f ms; median of %d)%s\n", what, wall, cpu, aimMs, steps,
-                cpu <= aimMs ? "" : "   ** over the aim **");
+    double wall = walls[walls.size() / 2], cpu = cpus[cpus.size() / 2];
+    if (mean) {
+        wall = std::accumulate(walls.begin(), walls.end(), 0.0) / steps;
+        cpu = std::accumulate(cpus.begin(), cpus.end(), 0.0) / steps;
+    }
+    std::printf("%-42s wall %8.1f ms, CPU %8.1f ms   (aim < %.0f ms; %s of %d)%s\n", what, wall, cpu, aimMs,
+                mean ? "mean" : "median", steps, cpu <= aimMs ? "" : "   ** over the aim **");
 }
+
+// Counts the paint events of a widget.
+class CPaintCounter : public QObject {
+public:
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++count;
+        return false;
+    }
+};
 
 double PeakMegabytes() {
     rusage usage{};
@@ -184,6 +206,7 @@ int main(int argc, char** argv) {
     {
         // Following the CSV while one record a second is appended: the
         // whole file shown, as when it was opened.
+        constexpr std::size_t kFollowed = 60;
         const std::string live = (folder / "live.csv").string();
         std::filesystem::copy_file(csv, live, std::filesystem::copy_options::overwrite_existing);
         koral::trendo::CTrendoWindow window;
@@ -192,7 +215,7 @@ int main(int argc, char** argv) {
         window.show();
         (void)window.grab();
         const auto extra = koral::test::SampleRecords(
-            21, koral::CalendarSeconds(2026, 1, 1, 0, 0, 0) + static_cast<std::int64_t>(count) * 30, 30);
+            kFollowed + 1, koral::CalendarSeconds(2026, 1, 1, 0, 0, 0) + static_cast<std::int64_t>(count) * 30, 30);
         koral::MemoryExportOptions options;
         options.separator = 2;
         const std::string text = koral::test::ExportText(extra, options);
@@ -203,18 +226,24 @@ int main(int argc, char** argv) {
             lines.push_back(text.substr(at, end - at + 1));
             at = end + 1;
         }
-        lines.erase(lines.begin(), lines.end() - 20);
-        Stopwatch start;
-        for (const std::string& line : lines) {
-            std::ofstream(live, std::ios::binary | std::ios::app) << line;
-            window.PollFiles();
-            (void)window.grab();
-        }
-        const double cpu = 1000.0 * static_cast<double>(std::clock() - start.cpu) / CLOCKS_PER_SEC / 20.0;
-        const double wall = std::chrono::duration<double, std::milli>(Clock::now() - start.wall).count() / 20.0;
-        std::printf("%-42s wall %8.1f ms, CPU %8.1f ms   (aim < 10 ms)%s\n", "follow: one record appended + paint",
-                    wall, cpu, cpu <= 10 ? "" : "   ** over the aim **");
-        if (window.File(0).Table().Size() != count + 20)
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(kFollowed));
+        // Each record: the window reads it and repaints what it changed, as
+        // on a screen (the events processed); how often the chart itself
+        // was drawn again is counted.
+        CPaintCounter chartPaints;
+        window.Charts().front()->viewport()->installEventFilter(&chartPaints);
+        QCoreApplication::processEvents();
+        chartPaints.count = 0;
+        ReportMedian(
+            "follow: one record appended + repaint", static_cast<int>(lines.size()), 10,
+            [&](int) {
+                window.PollFiles();
+                QCoreApplication::processEvents();
+            },
+            [&](int i) { std::ofstream(live, std::ios::binary | std::ios::app) << lines[static_cast<std::size_t>(i)]; },
+            true);
+        std::printf("  the chart was drawn again for %d of the %zu records\n", chartPaints.count, lines.size());
+        if (window.File(0).Table().Size() != count + kFollowed)
             std::printf("  followed %zu records!\n", window.File(0).Table().Size());
     }
     std::printf("peak memory: %.0f MB\n", PeakMegabytes());

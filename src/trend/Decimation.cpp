@@ -130,31 +130,27 @@ Column ScanColumn(const std::vector<float>& values, std::size_t begin, std::size
 
 }  // namespace
 
-std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
-                                       double from, double to, int columns, double maxGap,
-                                       const CSeriesSummary* summary) {
-    std::vector<ChartPoint> out;
-    if (times.empty() || values.size() != times.size() || !(to > from)) return out;
-    if (summary != nullptr && summary->Size() != values.size()) summary = nullptr;
-    const auto [first, last] = VisibleIndexes(times, from, to, true);
-    if (first >= last) return out;
-    columns = std::max(columns, 1);
-    if (last - first <= static_cast<std::size_t>(columns) * 2) {
-        for (std::size_t i = first; i < last; ++i) {
-            if (i > first && static_cast<double>(times[i] - times[i - 1]) > maxGap) {
-                Push(out, static_cast<double>(times[i - 1]), kBreak);
-            }
-            Push(out, static_cast<double>(times[i]), values[i]);
-        }
-        return out;
-    }
-    const double scale = columns / (to - from);
+namespace {
+
+// Where the last column of a run of columns began: its first record and
+// the first of its points.
+struct LastColumn {
+    std::size_t record = 0;
+    std::size_t point = 0;
+};
+
+// Column by column from record `begin` (a column's first) to `last`: the
+// column's end is found by a binary search, so the scan of its records only
+// compares values.
+LastColumn DecimateColumns(const std::vector<std::int64_t>& times, const std::vector<float>& values, std::size_t first,
+                           std::size_t begin, std::size_t last, double from, double scale, double maxGap,
+                           const CSeriesSummary* summary, std::vector<ChartPoint>& out) {
     const auto columnOf = [&](std::size_t i) {
         return static_cast<long>(std::floor((static_cast<double>(times[i]) - from) * scale));
     };
-    // Column by column: the column's end is found by a binary search, so the
-    // scan of its records only compares values.
-    for (std::size_t begin = first; begin < last;) {
+    LastColumn lastColumn{begin, out.size()};
+    while (begin < last) {
+        lastColumn = {begin, out.size()};
         const long column = columnOf(begin);
         std::size_t end = begin + 1;
         if (end < last && columnOf(end) == column) {
@@ -175,8 +171,89 @@ std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, c
         Emit(out, ScanColumn(values, begin, end, summary), times, values);
         begin = end;
     }
+    return lastColumn;
+}
+
+void EveryRecord(const std::vector<std::int64_t>& times, const std::vector<float>& values, std::size_t first,
+                 std::size_t last, double maxGap, std::vector<ChartPoint>& out) {
+    for (std::size_t i = first; i < last; ++i) {
+        if (i > first && static_cast<double>(times[i] - times[i - 1]) > maxGap) {
+            Push(out, static_cast<double>(times[i - 1]), kBreak);
+        }
+        Push(out, static_cast<double>(times[i]), values[i]);
+    }
+}
+
+void DropTrailingBreaks(std::vector<ChartPoint>& out) {
     while (!out.empty() && std::isnan(out.back().value)) out.pop_back();
+}
+
+}  // namespace
+
+std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, const std::vector<float>& values,
+                                       double from, double to, int columns, double maxGap,
+                                       const CSeriesSummary* summary) {
+    std::vector<ChartPoint> out;
+    if (times.empty() || values.size() != times.size() || !(to > from)) return out;
+    if (summary != nullptr && summary->Size() != values.size()) summary = nullptr;
+    const auto [first, last] = VisibleIndexes(times, from, to, true);
+    if (first >= last) return out;
+    columns = std::max(columns, 1);
+    if (last - first <= static_cast<std::size_t>(columns) * 2) {
+        EveryRecord(times, values, first, last, maxGap, out);
+        return out;
+    }
+    DecimateColumns(times, values, first, first, last, from, columns / (to - from), maxGap, summary, out);
+    DropTrailingBreaks(out);
     return out;
+}
+
+const std::vector<ChartPoint>& CIncrementalDecimation::Points(const std::vector<std::int64_t>& times,
+                                                              const std::vector<float>& values, double from, double to,
+                                                              int columns, double maxGap, const CSeriesSummary* summary,
+                                                              std::uint64_t generation) {
+    columns = std::max(columns, 1);
+    const Key key{from, to, columns, maxGap, generation};
+    const bool same = m_valid && key == m_key && times.size() >= m_size && values.size() == times.size();
+    if (same && times.size() == m_size) return m_points;
+    if (summary != nullptr && summary->Size() != values.size()) summary = nullptr;
+    if (same && m_columns) {
+        const auto [first, last] = VisibleIndexes(times, from, to, true);
+        if (first == m_first && last - first > static_cast<std::size_t>(columns) * 2) {
+            // Only records were appended: the columns before the last one
+            // stay as they were; the last one and any new ones are worked
+            // out again.
+            m_raw.resize(m_lastColumn.point);
+            const LastColumn lastColumn = DecimateColumns(times, values, first, m_lastColumn.record, last, from,
+                                                          columns / (to - from), maxGap, summary, m_raw);
+            m_lastColumn = {lastColumn.record, lastColumn.point};
+            m_size = times.size();
+            m_points = m_raw;
+            DropTrailingBreaks(m_points);
+            return m_points;
+        }
+    }
+    m_valid = true;
+    m_key = key;
+    m_size = times.size();
+    m_columns = false;
+    m_raw.clear();
+    m_points.clear();
+    if (times.empty() || values.size() != times.size() || !(to > from)) return m_points;
+    const auto [first, last] = VisibleIndexes(times, from, to, true);
+    m_first = first;
+    if (first >= last) return m_points;
+    if (last - first <= static_cast<std::size_t>(columns) * 2) {
+        EveryRecord(times, values, first, last, maxGap, m_points);
+        return m_points;
+    }
+    m_columns = true;
+    const LastColumn lastColumn =
+        DecimateColumns(times, values, first, first, last, from, columns / (to - from), maxGap, summary, m_raw);
+    m_lastColumn = {lastColumn.record, lastColumn.point};
+    m_points = m_raw;
+    DropTrailingBreaks(m_points);
+    return m_points;
 }
 
 namespace {

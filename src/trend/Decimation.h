@@ -31,6 +31,36 @@ std::vector<ChartPoint> DecimateMinMax(const std::vector<std::int64_t>& times, c
                                        double from, double to, int columns, double maxGap = kNoGap,
                                        const CSeriesSummary* summary = nullptr);
 
+// DecimateMinMax's points, kept between calls: asked again for the same
+// range, columns and gap after records were appended to the series (the
+// table's generation unchanged), it works out only the last column on, so
+// a followed file costs the few records it gained.
+class CIncrementalDecimation {
+public:
+    const std::vector<ChartPoint>& Points(const std::vector<std::int64_t>& times, const std::vector<float>& values,
+                                          double from, double to, int columns, double maxGap,
+                                          const CSeriesSummary* summary, std::uint64_t generation);
+
+private:
+    struct Key {
+        double from = 0, to = 0;
+        int columns = 0;
+        double maxGap = 0;
+        std::uint64_t generation = 0;
+        bool operator==(const Key&) const = default;
+    };
+    bool m_valid = false;
+    Key m_key;
+    std::size_t m_size = 0;   // records of the series when worked out
+    bool m_columns = false;   // by columns (else every record)
+    std::size_t m_first = 0;  // the first record drawn
+    struct {
+        std::size_t record = 0, point = 0;
+    } m_lastColumn;                    // where the last column began
+    std::vector<ChartPoint> m_raw;     // with breaks at the end
+    std::vector<ChartPoint> m_points;  // as DecimateMinMax gives them
+};
+
 // The statistics of a series over a visible range.
 struct SeriesStatistics {
     std::size_t count = 0;  // records with a value

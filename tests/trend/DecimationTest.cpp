@@ -169,6 +169,22 @@ TEST(SeriesSummary, GivesTheLinesAndStatisticsOfThePlainScanWhileTheSeriesGrows)
             }
         }
     }
+    // The lines of a followed range worked out again only from the last
+    // column on: the points of the whole work, as records arrive one by one,
+    // with the range ending after the data or inside it.
+    for (const double end : {static_cast<double>(whole.times.back()) + 3600, static_cast<double>(whole.times[45000])}) {
+        CIncrementalDecimation lines;
+        const double start = static_cast<double>(whole.times.front());
+        for (std::size_t size = 30000; size <= 30400; ++size) {
+            grown.times.assign(whole.times.begin(), whole.times.begin() + static_cast<std::ptrdiff_t>(size));
+            grown.values.assign(whole.values.begin(), whole.values.begin() + static_cast<std::ptrdiff_t>(size));
+            summary.Update(grown.values, generation);
+            SCOPED_TRACE(testing::Message() << size << " records to " << end);
+            ExpectSamePoints(DecimateMinMax(grown.times, grown.values, start, end, 97, gap),
+                             lines.Points(grown.times, grown.values, start, end, 97, gap, &summary, generation));
+        }
+    }
+
     // Rearranged records (another generation): summed again from the start.
     SampleSeries other = MakeSeries(60000, 12);
     other.times = whole.times;

@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "record/BinaryRecord.h"
 #include "record/RecordedValues.h"
 #include "record/TextRecord.h"
+#include "trend/DecimalText.h"
 #include "trend/TrendDateTime.h"
 #include "trend/TrendFile.h"
 
@@ -88,6 +93,60 @@ TEST(TrendDateTime, ReadsTheDateTimeTextOfEachLocale) {
             EXPECT_EQ(*got, c.expected) << c.text;
         }
     }
+}
+
+// The numbers of a million records are read without the general parser:
+// the very same values, and the same texts refused.
+TEST(DecimalText, ReadsWhatTheGeneralParserReadsTheSameAndRefusesTheRest) {
+    for (const char* text : {"0", "-0", "21.5", "-12.25", "+3.5", ".5", "5.", "1013.2", "0.1", "123456789012.345",
+                             "9007199254740993", "1234567890123456789.5", "0.00000000000000000001", "007.50"}) {
+        SCOPED_TRACE(text);
+        const std::string plain = text[0] == '+' ? std::string(text + 1) : std::string(text);
+        double expected = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        const std::optional<double> read = ParseDecimalText(text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(std::signbit(*read), std::signbit(expected));
+        EXPECT_EQ(*read, expected);
+    }
+    std::mt19937 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 7),
+                      (static_cast<double>(random()) - 2147483648.0) / std::pow(10.0, random() % 9));
+        double expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        ASSERT_EQ(ParseDecimalText(text), expected) << text;
+    }
+    EXPECT_EQ(ParseDecimalText("21,5", ','), 21.5);
+    for (const char* text : {"", "-", "+", ".", "-.", "1.2.3", "1,5", "--1", "+-1", "1-", "1e5", " 1", "1 ", "0x10",
+                             "12345678901234567-8", "1234567890123456.5.5"}) {
+        EXPECT_FALSE(ParseDecimalText(text).has_value()) << text;
+    }
+}
+
+// The records of a day read only their clock after the first: the same
+// instants, the same damage, whatever form the clock has.
+TEST(TextTrendReader, RecordsOfOneDayAreReadAsTheFirstIs) {
+    const std::string text =
+        "Date and Time,T1 \xC2\xB0"
+        "C\n"
+        "12/14/2026 11:59:59 AM,1.0\n"
+        "12/14/2026 12:00:00 PM,2.0\n"
+        "12/14/2026 12:00:30 AM,3.0\n"
+        "12/14/2026 13:00:00 PM,4.0\n"  // no such time: damaged
+        "12/14/2026 1:05:00 PM,5.0\n"
+        "12/14/2026 xx,6.0\n"  // damaged
+        "12/15/2026 00:00:00,7.0\n";
+    CTrendTable table;
+    CTextTrendReader reader(DateOrder::DayFirst);
+    reader.Feed(text, table);
+    reader.Finish(table);
+    EXPECT_EQ(reader.Report().damaged, 2u);
+    EXPECT_EQ(reader.Report().firstDamaged, 5u);
+    const std::int64_t day = CalendarSeconds(2026, 12, 14, 0, 0, 0);
+    EXPECT_EQ(table.Times(), (std::vector<std::int64_t>{day + 30, day + 11 * 3600 + 3599, day + 12 * 3600,
+                                                        day + 13 * 3600 + 300, day + 86400}));
 }
 
 TEST(TrendDateTime, CalendarSecondsGoBothWays) {

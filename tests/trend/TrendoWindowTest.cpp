@@ -135,10 +135,74 @@ TEST_F(TrendoWindowTest, FollowingAFileAppendsWhatWasWrittenAfterOpening) {
     Write("live.trd", std::string_view(bytes).substr(half + 7), true);
     EXPECT_TRUE(window.PollFiles());
     EXPECT_EQ(window.File(0).Table().Size(), 60u);
-    // The chart showed the end, so it extends to the new end.
+    // The chart showed the whole file, so it shows the whole file again,
+    // with a little room ahead for the next records (two intervals here).
     const CTrendChartView& chart = *window.Charts().front();
-    EXPECT_EQ(chart.Range().second, static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 29, 30)));
+    const double start = static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 0, 0));
+    const double end = static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 29, 30));
+    const auto [from, to] = chart.Range();
+    EXPECT_EQ(from, start);
+    EXPECT_GE(to, end);
+    EXPECT_LE(to, end + (end - start) * 0.1);
     EXPECT_EQ(DrawnPoints(chart, 0, Q::Temp1).size(), 60u);
+
+    // A record inside that room: drawn without moving the axes; the
+    // statistics count it.
+    const auto next = test::SampleRecords(1, CalendarSeconds(2026, 11, 3, 8, 30, 0), 30);
+    Write("live.trd", test::ExportBinary(next), true);
+    ASSERT_LE(static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 30, 0)), to);
+    EXPECT_TRUE(window.PollFiles());
+    EXPECT_EQ(window.File(0).Table().Size(), 61u);
+    EXPECT_EQ(chart.Range(), std::make_pair(from, to));
+    EXPECT_EQ(DrawnPoints(chart, 0, Q::Temp1).size(), 61u);
+    EXPECT_EQ(chart.Statistics().front().statistics.count, 61u);
+}
+
+// A followed file too dense to show each record (a week at 30 s on a chart
+// of a few hundred pixels): a record that changes nothing one can see leaves
+// the lines as drawn, one that shows is drawn; the statistics count both.
+TEST_F(TrendoWindowTest, AFollowedRecordIsDrawnWhenItShows) {
+    const std::int64_t start = CalendarSeconds(2026, 11, 2, 0, 0, 0);
+    std::string text =
+        "Data i Godzina\tT1 \xC2\xB0"
+        "C\r\n";
+    const auto line = [](std::int64_t t, const char* value) {
+        const CalendarFields f = CalendarFieldsOf(t);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d %02d:%02d:%02d\t%s\r\n", f.day, f.month, f.year, f.hour,
+                      f.minute, f.second, value);
+        return std::string(buffer);
+    };
+    constexpr int kRecords = 20000;
+    for (int i = 0; i < kRecords; ++i) text += line(start + i * 30, i % 2 == 0 ? "20,0" : "21,0");
+    const std::string path = Write("dense.csv", text);
+    CTrendoWindow window;
+    window.resize(900, 600);
+    ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true, Follow::All).isEmpty());
+    window.show();
+    QCoreApplication::processEvents();
+    CTrendChartView& chart = *window.Charts().front();
+    ASSERT_GT(chart.chart()->plotArea().width(), 100);
+    // The end went past once: the range moves on with room ahead.
+    Write("dense.csv", line(start + kRecords * 30, "20,0"), true);
+    EXPECT_TRUE(window.PollFiles());
+    const auto range = chart.Range();
+    const std::vector<QPointF> before = DrawnPoints(chart, 0, Q::Temp1);
+
+    // Within the room, the same values as its neighbours: nothing to see.
+    Write("dense.csv", line(start + (kRecords + 1) * 30, "20,0"), true);
+    EXPECT_TRUE(window.PollFiles());
+    EXPECT_EQ(chart.Range(), range);
+    EXPECT_EQ(DrawnPoints(chart, 0, Q::Temp1), before);
+    EXPECT_EQ(chart.Statistics().front().statistics.count, static_cast<std::size_t>(kRecords + 2));
+
+    // A value far off: drawn.
+    Write("dense.csv", line(start + (kRecords + 2) * 30, "35,0"), true);
+    EXPECT_TRUE(window.PollFiles());
+    EXPECT_EQ(chart.Range(), range);
+    const std::vector<QPointF> after = DrawnPoints(chart, 0, Q::Temp1);
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QPointF& p) { return p.y() == 35.0; }));
+    EXPECT_EQ(chart.Statistics().front().statistics.maximum, 35.0);
 }
 
 TEST_F(TrendoWindowTest, AFileLastWrittenLongAgoIsFollowedOnlyWhenAskedTo) {

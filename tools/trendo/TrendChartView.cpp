@@ -16,6 +16,12 @@ namespace {
 
 constexpr double kMinimumSpan = 60;  // seconds: the deepest zoom
 constexpr int kMaxTicks = 8;
+// The room left ahead of a followed file's last record: a hundredth of the
+// span, or two recording intervals where that is more, up to a tenth.
+constexpr double kFollowRoom = 0.01;
+constexpr double kMostFollowRoom = 0.1;
+// Lines that differ by less than this (pixels) draw the same.
+constexpr double kSamePixel = 0.25;
 
 Qt::PenStyle StyleOf(int style) {
     static constexpr std::array<Qt::PenStyle, 4> kStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
@@ -40,6 +46,68 @@ std::optional<std::size_t> RecordAt(const TrendLayer& layer, double time) {
                                [](double v, std::int64_t t) { return v < static_cast<double>(t); });
     if (it == times.begin()) return std::nullopt;
     return static_cast<std::size_t>(it - times.begin()) - 1;
+}
+
+// What a piece of line draws in each pixel column: where it enters and
+// leaves the column and how low and high it reaches there (pixels).
+struct ColumnTrace {
+    long column = 0;
+    double first = 0, last = 0, low = 0, high = 0;
+};
+
+std::vector<ColumnTrace> TraceOf(const QList<QPointF>& piece, double xFrom, double xScale, double yScale) {
+    std::vector<ColumnTrace> trace;
+    for (const QPointF& p : piece) {
+        const long column = static_cast<long>(std::floor((p.x() - xFrom) * xScale));
+        const double y = p.y() * yScale;
+        if (trace.empty() || trace.back().column != column) {
+            trace.push_back({column, y, y, y, y});
+            continue;
+        }
+        ColumnTrace& t = trace.back();
+        t.last = y;
+        t.low = std::min(t.low, y);
+        t.high = std::max(t.high, y);
+    }
+    return trace;
+}
+
+bool SameTrace(const std::vector<ColumnTrace>& a, const std::vector<ColumnTrace>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].column != b[i].column || std::fabs(a[i].first - b[i].first) > kSamePixel ||
+            std::fabs(a[i].last - b[i].last) > kSamePixel || std::fabs(a[i].low - b[i].low) > kSamePixel ||
+            std::fabs(a[i].high - b[i].high) > kSamePixel)
+            return false;
+    }
+    return true;
+}
+
+// Whether a line's shown pieces and new ones draw the same on a plot of
+// `size` pixels showing `xRange` by `yRange`: the same pieces, each entering,
+// leaving and reaching as low and high in every pixel column to within a
+// fraction of a pixel (a column of a year holds 900 records; the newest
+// one rarely shows).
+bool SameOnScreen(const std::vector<QLineSeries*>& shown, const std::vector<QList<QPointF>>& pieces, QSizeF size,
+                  std::pair<double, double> xRange, std::pair<double, double> yRange) {
+    // A chart not laid out yet shows nothing to compare with.
+    if (size.width() < 1 || size.height() < 1 || !(xRange.second > xRange.first) || !(yRange.second > yRange.first))
+        return false;
+    const double xScale = size.width() / (xRange.second - xRange.first);
+    const double yScale = size.height() / (yRange.second - yRange.first);
+    std::size_t s = 0;
+    for (const QList<QPointF>& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        while (s < shown.size() && shown[s]->count() == 0) ++s;
+        if (s == shown.size()) return false;
+        if (!SameTrace(TraceOf(shown[s++]->points(), xRange.first, xScale, yScale),
+                       TraceOf(piece, xRange.first, xScale, yScale)))
+            return false;
+    }
+    for (; s < shown.size(); ++s) {
+        if (shown[s]->count() > 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -85,6 +153,7 @@ CTrendChartView::CTrendChartView(QWidget* parent) : QChartView(new QChart, paren
 void CTrendChartView::SetLayers(std::vector<TrendLayer> layers) {
     m_layers = std::move(layers);
     m_summaries.assign(m_layers.size(), {});
+    m_decimations.assign(m_layers.size(), {});
     Rebuild();
     ResetRange();
 }
@@ -127,6 +196,7 @@ void CTrendChartView::Rebuild() {
     }
     m_axes.clear();
     m_fittedRanges.clear();
+    m_ticksFor = {0, 0};
     int placed = 0;
     for (UnitKind unit : kUnits) {
         bool used = false;
@@ -207,6 +277,9 @@ void CTrendChartView::SetRange(double from, double to) {
 }
 
 void CTrendChartView::UpdateTimeTicks() {
+    // Labels set anew make the axis lay out and draw again.
+    if (m_ticksFor == std::make_pair(m_from, m_to)) return;
+    m_ticksFor = {m_from, m_to};
     for (const QString& label : m_timeAxis->categoriesLabels()) m_timeAxis->remove(label);
     m_timeAxis->setStartValue(m_from * 1000.0);
     const std::vector<TimeTick> ticks = RoundTimeTicks(m_from, m_to, kMaxTicks, CTrendTimeZone::Local());
@@ -237,11 +310,17 @@ void CTrendChartView::Settle() { emit RangeSettled(m_from, m_to); }
 
 void CTrendChartView::DataChanged(double previousDataEnd) {
     const auto [dataFrom, dataTo] = DataRange();
-    if (m_to >= previousDataEnd - 1) {
-        // The end was in view: keep it there.
+    if (m_to >= previousDataEnd - 1 && dataTo > m_to) {
+        // The end was in view and the records went past it: it moves on,
+        // with a little room ahead, so the records of the next while come
+        // into view without moving the axes (which would draw all again).
         const double span = m_to - m_from;
         const bool whole = m_from <= dataFrom + 1;
-        SetRange(whole ? dataFrom : dataTo - span, whole ? std::max(dataTo, dataFrom + span) : dataTo);
+        const double newSpan = whole ? dataTo - dataFrom : span;
+        double spacing = 0;
+        for (const TrendLayer& layer : m_layers) spacing = std::max(spacing, layer.table->TypicalSpacing());
+        const double ahead = std::max(newSpan * kFollowRoom, std::min(2 * spacing, newSpan * kMostFollowRoom));
+        SetRange(whole ? dataFrom : dataTo + ahead - span, dataTo + ahead);
     } else {
         UpdateSeries();
     }
@@ -260,6 +339,7 @@ void CTrendChartView::UpdateSeries() {
     std::map<UnitKind, std::pair<double, double>> extents;
     struct NewLine {
         Line* line;
+        const QValueAxis* axis;
         std::vector<QList<QPointF>> pieces;
     };
     std::vector<NewLine> newLines;
@@ -273,9 +353,9 @@ void CTrendChartView::UpdateSeries() {
             if (axis == nullptr) continue;
             std::vector<QList<QPointF>> pieces(1);
             if (Shown(q)) {
-                const std::vector<ChartPoint> points =
-                    DecimateMinMax(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
-                                   m_to - layer.offset, columns, maxGap, &SummaryOf(l, q));
+                const std::vector<ChartPoint>& points = m_decimations[l][static_cast<std::size_t>(IndexOf(q))].Points(
+                    layer.table->Times(), layer.table->Values(q), m_from - layer.offset, m_to - layer.offset, columns,
+                    maxGap, &SummaryOf(l, q), layer.table->Generation());
                 auto& extent =
                     extents.try_emplace(unit, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest())
                         .first->second;
@@ -304,12 +384,60 @@ void CTrendChartView::UpdateSeries() {
                 series->attachAxis(axis);
                 line.pieces.push_back(series);
             }
-            newLines.push_back({&line, std::move(pieces)});
+            newLines.push_back({&line, axis, std::move(pieces)});
         }
     }
-    for (const NewLine& newLine : newLines) {
-        for (QLineSeries* piece : newLine.line->pieces) {
-            if (piece->count() > 0) piece->clear();
+    // The axes' new ranges; a line is laid out again when one changes.
+    struct AxisRange {
+        UnitKind unit;
+        QValueAxis* axis;
+        std::pair<double, double> range;  // asked for
+        bool nice;                        // rounded to nice numbers
+    };
+    std::vector<AxisRange> axisRanges;
+    bool axesMove = m_timeAxis->min() != m_from * 1000.0 || m_timeAxis->max() != m_to * 1000.0;
+    for (auto& [unit, axis] : m_axes) {
+        const std::optional<double> limit = Limit(unit);
+        if (const std::optional<std::pair<double, double>> fixed = ValueRange(unit)) {
+            m_fittedRanges.erase(unit);
+            if (axis->min() != fixed->first || axis->max() != fixed->second) {
+                axisRanges.push_back({unit, axis, *fixed, false});
+                axesMove = true;
+            }
+            continue;
+        }
+        auto [low, high] = extents.count(unit) ? extents[unit] : std::pair<double, double>(0, 1);
+        if (low > high) low = 0, high = 1;
+        if (limit) {
+            low = std::min(low, *limit);
+            high = std::max(high, *limit);
+        }
+        const double margin = std::max((high - low) * 0.05, 0.5);
+        // The same data range gives the same nice range: not set again.
+        const std::pair<double, double> fitted(low - margin, high + margin);
+        const auto known = m_fittedRanges.find(unit);
+        if (known == m_fittedRanges.end() || known->second.asked != fitted ||
+            known->second.shown != std::make_pair(axis->min(), axis->max())) {
+            axisRanges.push_back({unit, axis, fitted, true});
+            axesMove = true;
+        }
+    }
+    if (axesMove) {
+        // Emptied first, so the axes' moves lay out no line.
+        for (const NewLine& newLine : newLines) {
+            for (QLineSeries* piece : newLine.line->pieces) {
+                if (piece->count() > 0) piece->clear();
+            }
+        }
+        for (const AxisRange& change : axisRanges) {
+            change.axis->setRange(change.range.first, change.range.second);
+            if (change.nice) {
+                change.axis->applyNiceNumbers();
+                m_fittedRanges[change.unit] = {change.range, {change.axis->min(), change.axis->max()}};
+            }
+        }
+        if (m_timeAxis->min() != m_from * 1000.0 || m_timeAxis->max() != m_to * 1000.0) {
+            m_timeAxis->setRange(m_from * 1000.0, m_to * 1000.0);
         }
     }
     for (auto& [unit, axis] : m_axes) {
@@ -318,39 +446,28 @@ void CTrendChartView::UpdateSeries() {
         for (const TrendLayer& layer : m_layers) {
             for (Quantity q : kAllQuantities) visible |= InfoOf(q).unit == unit && Shown(q) && layer.table->Present(q);
         }
-        axis->setVisible(visible || Limit(unit).has_value());
         const std::optional<double> limit = Limit(unit);
-        if (const std::optional<std::pair<double, double>> fixed = ValueRange(unit)) {
-            if (axis->min() != fixed->first || axis->max() != fixed->second)
-                axis->setRange(fixed->first, fixed->second);
-            m_fittedRanges.erase(unit);
-        } else {
-            auto [low, high] = extents.count(unit) ? extents[unit] : std::pair<double, double>(0, 1);
-            if (low > high) low = 0, high = 1;
-            if (limit) {
-                low = std::min(low, *limit);
-                high = std::max(high, *limit);
-            }
-            const double margin = std::max((high - low) * 0.05, 0.5);
-            // The same data range gives the same nice range: not set again.
-            const std::pair<double, double> fitted(low - margin, high + margin);
-            const auto known = m_fittedRanges.find(unit);
-            if (known == m_fittedRanges.end() || known->second != fitted) {
-                axis->setRange(fitted.first, fitted.second);
-                axis->applyNiceNumbers();
-                m_fittedRanges[unit] = fitted;
-            }
-        }
+        axis->setVisible(visible || limit.has_value());
         QList<QPointF> limitPoints;
         if (limit) limitPoints = {QPointF(m_from * 1000.0, *limit), QPointF(m_to * 1000.0, *limit)};
-        if (QLineSeries* limitLine = m_limitLines[unit]) limitLine->replace(limitPoints);
+        QLineSeries* limitLine = m_limitLines[unit];
+        if (limitLine != nullptr && limitLine->points() != limitPoints) limitLine->replace(limitPoints);
     }
-    if (m_timeAxis->min() != m_from * 1000.0 || m_timeAxis->max() != m_to * 1000.0) {
-        m_timeAxis->setRange(m_from * 1000.0, m_to * 1000.0);
-    }
+    const QSizeF plot = chart()->plotArea().size();
     for (const NewLine& newLine : newLines) {
+        // A followed file's new record often changes nothing one can see
+        // (a year's column holds 900 records): the line is left as drawn.
+        if (!axesMove &&
+            SameOnScreen(newLine.line->pieces, newLine.pieces, plot, {m_timeAxis->min(), m_timeAxis->max()},
+                         {newLine.axis->min(), newLine.axis->max()}))
+            continue;
         for (std::size_t i = 0; i < newLine.line->pieces.size(); ++i) {
-            if (i < newLine.pieces.size()) newLine.line->pieces[i]->replace(newLine.pieces[i]);
+            QLineSeries* piece = newLine.line->pieces[i];
+            if (i < newLine.pieces.size()) {
+                piece->replace(newLine.pieces[i]);
+            } else if (piece->count() > 0) {
+                piece->clear();
+            }
         }
     }
     UpdateTimeTicks();

@@ -134,13 +134,19 @@ private:
 
     std::vector<TrendLayer> m_layers;
     mutable std::vector<std::array<CSeriesSummary, kQuantityCount>> m_summaries;
+    std::vector<std::array<CIncrementalDecimation, kQuantityCount>> m_decimations;
     std::array<bool, kQuantityCount> m_shown;
     std::map<UnitKind, std::optional<double>> m_limits;
     std::map<UnitKind, std::optional<std::pair<double, double>>> m_valueRanges;
     QCategoryAxis* m_timeAxis = nullptr;
     std::map<UnitKind, QValueAxis*> m_axes;
-    // The range each fitted value axis was last asked for (before rounding).
-    std::map<UnitKind, std::pair<double, double>> m_fittedRanges;
+    // The range each fitted value axis was last asked for (before rounding)
+    // and the nice range it showed then.
+    struct FittedRange {
+        std::pair<double, double> asked, shown;
+    };
+    std::map<UnitKind, FittedRange> m_fittedRanges;
+    std::pair<double, double> m_ticksFor{0, 0};  // the range the time ticks were made for
     std::map<UnitKind, QLineSeries*> m_limitLines;
     std::map<std::pair<std::size_t, int>, Line> m_lines;
     QGraphicsLineItem* m_cursor = nullptr;

@@ -23,6 +23,16 @@ void PrintProblems(const QStringList& problems) {
     }
 }
 
+QtMessageHandler g_qtMessages = nullptr;
+
+// Off screen, Qt's platform says of each window that it keeps no size hints
+// (a window that is never shown needs none): no news for the user, whose
+// standard error carries one line per refused file.
+void QuietOffscreenSizeHints(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support propagateSizeHints"))) return;
+    g_qtMessages(type, context, message);
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -48,7 +58,10 @@ int main(int argc, char* argv[]) {
     // A picture or a PDF needs no display: drawn off screen, it is made the
     // same with or without one (on a server, from cron) and without the
     // display's round trips.
-    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_qtMessages = qInstallMessageHandler(QuietOffscreenSizeHints);
+    }
     QApplication app(argc, argv);
     // The recent files and the last view of each set of files:
     // ~/.config/koral/trendo.conf.
