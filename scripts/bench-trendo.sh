@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# bench-trendo.sh [BUILD] [RECORDS]: trendo's benchmark, then trendo and Kst
-# (Debian's kst, installed here when missing; the normal set-up does not
-# install it) each opening the same records and drawing them into a PNG,
-# side by side with the aims. BUILD is a release build (default
-# build-release, with the bench_trend and trendo targets built); RECORDS
-# defaults to a year at 30 s (1,051,200).
+# bench-trendo.sh [BUILD] [RECORDS...]: trendo's benchmark (reading, the
+# first paint, zoom and pan steps, following a growing file), then trendo
+# and Kst (Debian's kst, installed here when missing; the normal set-up does
+# not install it) each opening the same records and drawing them into a
+# PNG, side by side with the aims, for each number of records. BUILD is a
+# release build (default build-release, with the bench_trend and trendo
+# targets built); RECORDS defaults to a year at 30 s (1,051,200) and ten
+# million. Each program is timed three times; the median counts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-release}" && pwd)
-count=${2:-1051200}
+shift || true
+counts=("$@")
+[[ ${#counts[@]} -gt 0 ]] || counts=(1051200 10000000)
 if ! command -v kst2 >/dev/null; then
   sudo_cmd=()
   [[ $(id -u) -ne 0 ]] && sudo_cmd=(sudo)
@@ -17,26 +21,50 @@ fi
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 export TREND_BENCH_DIR=$dir
-"$build/bench/trend/bench_trend" "$count" 2>/dev/null | tee "$dir/bench.txt"
 
-# Wall seconds and peak memory (MB) of a command under its own X server.
+# Wall seconds and peak memory (MB) of a command under its own X server:
+# the median wall time of three runs, and the largest peak.
 measure() {
-  /usr/bin/time -f "%e %M" -o "$dir/time.txt" xvfb-run -a -s "-screen 0 1400x900x24" "$@" >/dev/null 2>&1 || true
-  awk '{ printf "%.2f %.0f\n", $1, $2 / 1024 }' "$dir/time.txt"
+  local runs=()
+  for _ in 1 2 3; do
+    /usr/bin/time -f "%e %M" -o "$dir/time.txt" xvfb-run -a -s "-screen 0 1400x900x24" "$@" >/dev/null 2>&1 || true
+    runs+=("$(cat "$dir/time.txt")")
+  done
+  printf '%s\n' "${runs[@]}" | sort -n | awk '{ wall[NR] = $1; if ($2 > mb) mb = $2 } END { printf "%.2f %.0f\n", wall[2], mb / 1024 }'
 }
-# Kst reads the same records as plain numbers: time and four columns.
-read -r kst_wall kst_mb < <(measure kst2 "$dir/year.dat" -x 1 -y 2 -y 3 -y 4 -y 5 --png "$dir/kst.png")
-# trendo from start to its picture (it waits 0.3 s before drawing it).
-read -r csv_wall csv_mb < <(measure "$build/bin/trendo" --screenshot "$dir/csv.png" "$dir/year.csv")
-read -r trd_wall trd_mb < <(measure "$build/bin/trendo" --screenshot "$dir/trd.png" "$dir/year.trd")
+
+summary=()
+for count in "${counts[@]}"; do
+  echo "== $count records"
+  if [[ $count -le 5000000 ]]; then
+    "$build/bench/trend/bench_trend" "$count" 2>/dev/null
+  else
+    # Only the files: the steps above are measured on the year.
+    TREND_BENCH_FILES_ONLY=1 "$build/bench/trend/bench_trend" "$count" 2>/dev/null
+  fi
+  # Kst reads the same records as plain numbers: time and four columns.
+  read -r kst_wall kst_mb < <(measure kst2 "$dir/year.dat" -x 1 -y 2 -y 3 -y 4 -y 5 --png "$dir/kst.png")
+  read -r csv_wall csv_mb < <(measure "$build/bin/trendo" --screenshot "$dir/csv.png" "$dir/year.csv")
+  read -r trd_wall trd_mb < <(measure "$build/bin/trendo" --screenshot "$dir/trd.png" "$dir/year.trd")
+  summary+=("$count $kst_wall $kst_mb $csv_wall $csv_mb $trd_wall $trd_mb")
+  rm -f "$dir"/year.* "$dir"/live.csv
+done
+
 echo
-echo "open to picture, $count records, wall seconds (peak MB), same run:"
-printf '  %-22s %6s s (%4s MB)\n' "Kst (plain numbers)" "$kst_wall" "$kst_mb"
-for row in "trendo CSV:$csv_wall:$csv_mb" "trendo .trd:$trd_wall:$trd_mb"; do
-  IFS=: read -r name wall mb <<<"$row"
-  awk -v n="$name" -v w="$wall" -v m="$mb" -v k="$kst_wall" -v c="$count" 'BEGIN {
-    aim = c > 5000000 ? 0.4 : 0.5
-    printf "  %-22s %6.2f s (%4d MB)   %.2f x Kst   (aim <= %.1f x Kst%s)%s\n", n, w, m, w / k, aim,
-           c > 5000000 ? ", < 500 MB" : "", (w / k <= aim && (c <= 5000000 || m < 500)) ? "" : "   ** over the aim **"
+echo "open to picture, wall seconds (peak MB), same run, median of three:"
+for row in "${summary[@]}"; do
+  read -r count kst_wall kst_mb csv_wall csv_mb trd_wall trd_mb <<<"$row"
+  echo "  $count records:"
+  printf '    %-22s %6s s (%4s MB)\n' "Kst (plain numbers)" "$kst_wall" "$kst_mb"
+  for line in "trendo CSV:$csv_wall:$csv_mb" "trendo .trd:$trd_wall:$trd_mb"; do
+    IFS=: read -r name wall mb <<<"$line"
+    awk -v n="$name" -v w="$wall" -v m="$mb" -v k="$kst_wall" -v c="$count" 'BEGIN {
+      aim = c > 5000000 ? 0.4 : 0.5
+      printf "    %-22s %6.2f s (%4d MB)   %.2f x Kst   (aim <= %.1f x Kst%s)%s\n", n, w, m, w / k, aim,
+             c > 5000000 ? ", < 500 MB" : "", (w / k <= aim && (c <= 5000000 || m < 500)) ? "" : "   ** over the aim **"
+    }'
+  done
+  awk -v t="$trd_wall" -v c="$csv_wall" 'BEGIN {
+    printf "    .trd / CSV              %6.2f     (aim <= 1)%s\n", t / c, t <= c ? "" : "   ** over the aim **"
   }'
 done

@@ -114,7 +114,8 @@ int main(int argc, char** argv) {
     const std::size_t count = argc > 1 ? static_cast<std::size_t>(std::atol(argv[1])) : 1'051'200;  // 365 days at 30 s
 
     // TREND_BENCH_DIR keeps the files (and a plain-number copy) for another
-    // program to read the same records.
+    // program to read the same records; TREND_BENCH_FILES_ONLY only writes
+    // them.
     const char* keep = std::getenv("TREND_BENCH_DIR");
     const std::filesystem::path folder =
         keep != nullptr ? std::filesystem::path(keep) : std::filesystem::temp_directory_path() / "koral-trend-bench";
@@ -129,6 +130,7 @@ int main(int argc, char** argv) {
         WriteFile(csv, koral::test::ExportText(records, options));
         if (keep != nullptr) WriteFile((folder / "year.dat").string(), PlainNumbers(records));
     }
+    if (std::getenv("TREND_BENCH_FILES_ONLY") != nullptr) return 0;  // for another program only
     std::printf("%zu records: %s %.1f MB, %s %.1f MB\n", count, binary.c_str(),
                 static_cast<double>(std::filesystem::file_size(binary)) / 1e6, csv.c_str(),
                 static_cast<double>(std::filesystem::file_size(csv)) / 1e6);

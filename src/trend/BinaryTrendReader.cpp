@@ -39,37 +39,6 @@ constexpr std::size_t kMaxRecordLength = 4096;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-// An integer field of a group: an optional minus sign and up to nine digits
-// (a longer one does not fit the int the general reader reads it into).
-bool ReadInteger(std::string_view text, int& value) {
-    const bool negative = !text.empty() && text.front() == '-';
-    const std::size_t first = negative ? 1 : 0;
-    if (first == text.size() || text.size() - first > 9) return false;
-    int magnitude = 0;
-    for (std::size_t i = first; i < text.size(); ++i) {
-        if (!IsDigit(text[i])) return false;
-        magnitude = magnitude * 10 + (text[i] - '0');
-    }
-    value = negative ? -magnitude : magnitude;
-    return true;
-}
-
-bool IsDecimalNumber(std::string_view text) {
-    std::size_t i = !text.empty() && text.front() == '-' ? 1 : 0;
-    std::size_t digits = 0;
-    bool point = false;
-    for (; i < text.size(); ++i) {
-        if (IsDigit(text[i])) {
-            ++digits;
-        } else if (text[i] == '.' && !point) {
-            point = true;
-        } else {
-            return false;
-        }
-    }
-    return digits > 0;
-}
-
 // The quick way through a file of sound records: the record at `at` of the
 // scrambled bytes read without building the general reader's structures.
 // Its length when it is whole, of the usual form, its check bytes agree and
@@ -81,26 +50,33 @@ std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTi
     const auto descramble = [&](std::size_t i) {
         return static_cast<char>(plainOf[static_cast<std::uint8_t>(scrambled[at + i])]);
     };
-    char plain[kMaxRecordLength];
+    char stamp[kStampLength + 1];
     std::uint64_t sum = 0;
     for (std::size_t i = 0; i <= kStampLength; ++i) {
-        plain[i] = descramble(i);
-        sum += static_cast<std::uint8_t>(plain[i]);
-        if (i < kStampLength && !IsDigit(plain[i])) return 0;
+        stamp[i] = descramble(i);
+        sum += static_cast<std::uint8_t>(stamp[i]);
+        if (i < kStampLength && !IsDigit(stamp[i])) return 0;
     }
-    if (plain[kStampLength] != '$') return 0;
-    const auto field = [&plain](std::size_t from, std::size_t length) {
+    if (stamp[kStampLength] != '$') return 0;
+    const auto field = [&stamp](std::size_t from, std::size_t length) {
         int value = 0;
-        for (std::size_t i = from; i < from + length; ++i) value = value * 10 + (plain[i] - '0');
+        for (std::size_t i = from; i < from + length; ++i) value = value * 10 + (stamp[i] - '0');
         return value;
     };
     time = {field(0, 4), field(4, 2), field(6, 2), field(8, 2), field(10, 2), field(12, 2)};
     values = NoValues();
     std::size_t pos = kStampLength + 1;
+    if (pos >= limit) return 0;
+    char c = descramble(pos);
+    // The next plain byte, counted into the check sum; false past the end.
+    const auto next = [&]() {
+        sum += static_cast<std::uint8_t>(c);
+        if (++pos >= limit) return false;
+        c = descramble(pos);
+        return true;
+    };
     for (;;) {
-        if (pos >= limit) return 0;
-        plain[pos] = descramble(pos);
-        if (plain[pos] == '@') {
+        if (c == '@') {
             if (pos + 3 > limit) return 0;
             const auto first = static_cast<std::uint8_t>(descramble(pos + 1));
             const auto second = static_cast<std::uint8_t>(descramble(pos + 2));
@@ -108,40 +84,49 @@ std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTi
             if (!IsValidCalendarTime(time.year, time.month, time.day, time.hour, time.minute, time.second)) return 0;
             return pos + 3;
         }
-        // A group: device, serial, channel, value, status, then "$".
-        const std::size_t start = pos;
-        std::size_t commas[4];
-        std::size_t count = 0;
-        for (;; ++pos) {
-            if (pos >= limit) return 0;
-            if (pos > start) plain[pos] = descramble(pos);
-            const char c = plain[pos];
-            sum += static_cast<std::uint8_t>(c);
-            if (c == '$') break;
-            if (c == '@') return 0;
-            if (c == ',') {
-                if (count == 4) return 0;
-                commas[count++] = pos;
+        // A group: device, serial, channel, value, status, then "$"; read in
+        // one pass as the bytes are descrambled. The integers have a sign
+        // and up to nine digits, the value a sign, at most fifteen digits
+        // and a point; anything else is left to the general reader.
+        int channel = 0;
+        std::uint64_t digitsValue = 0;
+        int decimals = 0;
+        bool negativeValue = false;
+        for (int part = 0; part < 5; ++part) {
+            const bool isValue = part == 3;
+            const char end = part == 4 ? '$' : ',';
+            const bool negative = c == '-';
+            if (negative && !next()) return 0;
+            int digits = 0, number = 0;
+            bool point = false;
+            for (;;) {
+                if (IsDigit(c)) {
+                    if (isValue) {
+                        digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(c - '0');
+                        if (point) ++decimals;
+                    } else {
+                        number = number * 10 + (c - '0');
+                    }
+                    if (++digits > (isValue ? kQuickDecimalDigits : 9)) return 0;
+                } else if (isValue && c == '.' && !point) {
+                    point = true;
+                } else if (c == end) {
+                    break;
+                } else {
+                    return 0;
+                }
+                if (!next()) return 0;
             }
-        }
-        if (count != 4) return 0;
-        const std::string_view all(plain + start, pos - start);
-        const auto part = [&](std::size_t i) {
-            const std::size_t from = i == 0 ? start : commas[i - 1] + 1;
-            const std::size_t to = i == 4 ? pos : commas[i];
-            return all.substr(from - start, to - from);
-        };
-        int device = 0, serial = 0, channel = 0, status = 0;
-        if (!ReadInteger(part(0), device) || !ReadInteger(part(1), serial) || !ReadInteger(part(2), channel) ||
-            !ReadInteger(part(4), status) || !IsDecimalNumber(part(3))) {
-            return 0;
+            if (digits == 0) return 0;
+            if (part == 2) channel = negative ? -number : number;
+            if (isValue) negativeValue = negative;
+            if (!next()) return 0;
         }
         Quantity q = Quantity::Temp1;
-        float value = 0;
-        if (QuantityOfChannel(channel, q) && ParseGroupValue(part(3), value)) {
-            values[static_cast<std::size_t>(IndexOf(q))] = value;
+        if (QuantityOfChannel(channel, q)) {
+            values[static_cast<std::size_t>(IndexOf(q))] =
+                static_cast<float>(QuickDecimal(digitsValue, decimals, negativeValue));
         }
-        ++pos;
     }
 }
 

@@ -8,15 +8,15 @@
 namespace koral {
 namespace {
 
-// Up to this many digits the digits form an integer below 2^53 and the power
-// of ten is a double exactly, so one division rounds as the general parser
-// does.
-constexpr int kQuickDigits = 15;
-
-constexpr std::array<double, kQuickDigits + 1> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                                               1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+constexpr std::array<double, kQuickDecimalDigits + 1> kPowersOfTen = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                                                      1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
 }  // namespace
+
+double QuickDecimal(std::uint64_t digits, int decimals, bool negative) {
+    const double value = static_cast<double>(digits) / kPowersOfTen[static_cast<std::size_t>(decimals)];
+    return negative ? -value : value;
+}
 
 std::optional<double> ParseDecimalText(std::string_view text, char mark) {
     std::size_t i = 0;
@@ -34,7 +34,7 @@ std::optional<double> ParseDecimalText(std::string_view text, char mark) {
             digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(c - '0');
             ++digits;
             if (marked) ++decimals;
-            if (digits > kQuickDigits) break;
+            if (digits > kQuickDecimalDigits) break;
         } else if ((c == '.' || c == mark) && !marked) {
             marked = true;
         } else {
@@ -42,9 +42,8 @@ std::optional<double> ParseDecimalText(std::string_view text, char mark) {
         }
     }
     if (digits == 0) return std::nullopt;
-    if (digits <= kQuickDigits) {
-        const double value = static_cast<double>(digitsValue) / kPowersOfTen[static_cast<std::size_t>(decimals)];
-        return negative ? -value : value;
+    if (digits <= kQuickDecimalDigits) {
+        return QuickDecimal(digitsValue, decimals, negative);
     }
     // Many digits: the general parser, on the text with a point for its mark.
     std::string plain(text.substr(text[0] == '+' ? 1 : 0));

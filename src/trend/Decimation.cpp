@@ -274,6 +274,7 @@ void SumValues(SeriesStatistics& s, double& sum, const std::vector<float>& value
 // until the next record (which lies in the range).
 void SumLimitTimes(SeriesStatistics& s, const std::vector<std::int64_t>& times, const std::vector<float>& values,
                    std::size_t begin, std::size_t end, double limit, double maxGap) {
+    if (std::isnan(limit)) return;
     for (std::size_t i = begin; i < end; ++i) {
         const float v = values[i];
         if (std::isnan(v)) continue;
@@ -313,7 +314,7 @@ SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const
             s.count += block.count;
         }
         SumValues(s, sum, values, valuesEnd * kBlock, last);
-        for (std::size_t b = firstBlock; b < pairsEnd; ++b) {
+        for (std::size_t b = firstBlock; b < pairsEnd && !std::isnan(limit); ++b) {
             const CSeriesSummary::LimitBlock& block = summary->LimitTimes(b, times, values, limit, maxGap);
             s.secondsAbove += block.above;
             s.secondsBelow += block.below;

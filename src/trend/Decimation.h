@@ -72,7 +72,8 @@ struct SeriesStatistics {
 };
 
 // With the series' `summary` (up to date) the whole blocks inside the range
-// are taken from it: the same figures (the sum in another order).
+// are taken from it: the same figures (the sum in another order). A NaN
+// `limit` (none set) leaves the times above and below it 0, unworked.
 SeriesStatistics VisibleStatistics(const std::vector<std::int64_t>& times, const std::vector<float>& values,
                                    double from, double to, double limit, double maxGap = kNoGap,
                                    const CSeriesSummary* summary = nullptr);

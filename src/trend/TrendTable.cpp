@@ -6,6 +6,8 @@
 #include <cmath>
 #include <limits>
 
+#include "memory/DerivedQuantities.h"
+
 namespace koral {
 namespace {
 
@@ -94,6 +96,29 @@ void CTrendTable::Append(std::int64_t time, const TrendValues& values) {
     }
 }
 
+void CTrendTable::WorkOutDerived(Quantity q) const {
+    const auto i = static_cast<std::size_t>(IndexOf(q));
+    const bool dew = q == Quantity::DewPoint;
+    std::vector<float>& column = m_values[i];
+    const std::vector<float>& t1 = m_values[static_cast<std::size_t>(IndexOf(Quantity::Temp1))];
+    const std::vector<float>& rh = m_values[static_cast<std::size_t>(IndexOf(Quantity::Humidity))];
+    const std::vector<float>& p = m_values[static_cast<std::size_t>(IndexOf(Quantity::Pressure))];
+    for (std::size_t r = m_derivedUpTo[i]; r < m_times.size(); ++r) {
+        if (!std::isnan(column[r]) || std::isnan(t1[r]) || std::isnan(rh[r])) continue;
+        CMemoryRec rec;
+        rec.m_hasT1 = true;
+        rec.m_t1 = t1[r];
+        rec.m_hasRh = true;
+        rec.m_rh = rh[r];
+        rec.m_hasP = !std::isnan(p[r]);
+        rec.m_p = rec.m_hasP ? p[r] : 0.0;
+        DeriveQuantities(rec, DerivedOptions{dew, !dew, kStandardPressureHpa});
+        if (dew && rec.m_hasDp && !rec.m_errDp) column[r] = static_cast<float>(rec.m_dp);
+        if (!dew && rec.m_hasWb && !rec.m_errWb) column[r] = static_cast<float>(rec.m_wb);
+    }
+    m_derivedUpTo[i] = m_times.size();
+}
+
 void CTrendTable::Reserve(std::size_t records) {
     m_times.reserve(records);
     AskForLargePages(m_times.data(), m_times.capacity() * sizeof(std::int64_t));
@@ -120,6 +145,7 @@ void CTrendTable::SortByTime() {
     }
     m_sorted = true;
     m_spacingSize = 0;
+    m_derivedUpTo.fill(0);
     ++m_generation;
 }
 
@@ -160,6 +186,7 @@ void CTrendTable::Clear() {
     m_sorted = true;
     m_spacing = 0;
     m_spacingSize = 0;
+    m_derivedUpTo.fill(0);
     ++m_generation;
 }
 

@@ -28,6 +28,10 @@ bool IsValidCalendarTime(int year, int month, int day, int hour, int minute, int
 
 using TrendValues = std::array<float, kQuantityCount>;
 
+// Pressure for the water-vapour content of a record without one: the
+// standard atmosphere.
+inline constexpr double kStandardPressureHpa = 1013.25;
+
 // A record with no value at all.
 TrendValues NoValues();
 
@@ -49,7 +53,14 @@ public:
     std::size_t Size() const { return m_times.size(); }
     bool Empty() const { return m_times.empty(); }
     const std::vector<std::int64_t>& Times() const { return m_times; }
-    const std::vector<float>& Values(Quantity q) const { return m_values[static_cast<std::size_t>(IndexOf(q))]; }
+    // A derived quantity's values are worked out here, when first asked for
+    // (and for the records appended since): where a record has none of its
+    // own, from its temperature 1, humidity and pressure.
+    const std::vector<float>& Values(Quantity q) const {
+        const auto i = static_cast<std::size_t>(IndexOf(q));
+        if (m_derived[i] && m_derivedUpTo[i] < m_times.size()) WorkOutDerived(q);
+        return m_values[i];
+    }
     bool Present(Quantity q) const { return m_present[static_cast<std::size_t>(IndexOf(q))]; }
     // Computed from temperature and humidity rather than read from the file.
     bool Derived(Quantity q) const { return m_derived[static_cast<std::size_t>(IndexOf(q))]; }
@@ -74,8 +85,12 @@ public:
     std::uint64_t Generation() const { return m_generation; }
 
 private:
+    void WorkOutDerived(Quantity q) const;
+
     std::vector<std::int64_t> m_times;
-    std::array<std::vector<float>, kQuantityCount> m_values;
+    mutable std::array<std::vector<float>, kQuantityCount> m_values;
+    // The records whose derived values are worked out, per quantity.
+    mutable std::array<std::size_t, kQuantityCount> m_derivedUpTo{};
     std::array<bool, kQuantityCount> m_present{};
     std::array<bool, kQuantityCount> m_derived{};
     bool m_sorted = true;

@@ -482,11 +482,12 @@ std::vector<StatisticsRow> CTrendChartView::Statistics() const {
         for (Quantity q : kAllQuantities) {
             if (!layer.table->Present(q) || !Shown(q)) continue;
             const std::optional<double> limit = Limit(InfoOf(q).unit);
-            StatisticsRow row{layer.label, q, layer.table->Derived(q),
-                              VisibleStatistics(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
-                                                m_to - layer.offset, limit.value_or(0), layer.table->GapThreshold(),
-                                                &SummaryOf(l, q)),
-                              limit.has_value()};
+            StatisticsRow row{
+                layer.label, q, layer.table->Derived(q),
+                VisibleStatistics(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
+                                  m_to - layer.offset, limit.value_or(std::numeric_limits<double>::quiet_NaN()),
+                                  layer.table->GapThreshold(), &SummaryOf(l, q)),
+                limit.has_value()};
             rows.push_back(row);
         }
     }
