@@ -47,6 +47,7 @@ for count in "${counts[@]}"; do
   read -r csv_wall csv_mb < <(measure "$build/bin/trendo" --screenshot "$dir/csv.png" "$dir/year.csv")
   read -r trd_wall trd_mb < <(measure "$build/bin/trendo" --screenshot "$dir/trd.png" "$dir/year.trd")
   summary+=("$count $kst_wall $kst_mb $csv_wall $csv_mb $trd_wall $trd_mb")
+  echo "measured: ${summary[-1]}"
   rm -f "$dir"/year.* "$dir"/live.csv
 done
 
@@ -59,12 +60,14 @@ for row in "${summary[@]}"; do
   for line in "trendo CSV:$csv_wall:$csv_mb" "trendo .trd:$trd_wall:$trd_mb"; do
     IFS=: read -r name wall mb <<<"$line"
     awk -v n="$name" -v w="$wall" -v m="$mb" -v k="$kst_wall" -v c="$count" 'BEGIN {
-      aim = c > 5000000 ? 0.4 : 0.5
-      printf "    %-22s %6.2f s (%4d MB)   %.2f x Kst   (aim <= %.1f x Kst%s)%s\n", n, w, m, w / k, aim,
-             c > 5000000 ? ", < 500 MB" : "", (w / k <= aim && (c <= 5000000 || m < 500)) ? "" : "   ** over the aim **"
+      aim = (c > 5000000) ? 0.4 : 0.5
+      memory = (c > 5000000) ? ", < 500 MB" : ""
+      over = (w / k <= aim && (c <= 5000000 || m < 500)) ? "" : "   ** over the aim **"
+      printf("    %-22s %6.2f s (%4d MB)   %.2f x Kst   (aim <= %.1f x Kst%s)%s\n", n, w, m, w / k, aim, memory, over)
     }'
   done
   awk -v t="$trd_wall" -v c="$csv_wall" 'BEGIN {
-    printf "    .trd / CSV              %6.2f     (aim <= 1)%s\n", t / c, t <= c ? "" : "   ** over the aim **"
+    over = (t <= c) ? "" : "   ** over the aim **"
+    printf("    .trd / CSV              %6.2f     (aim <= 1)%s\n", t / c, over)
   }'
 done

@@ -241,6 +241,23 @@ TEST(TextTrendReader, NamesTheFirstDamagedLineAndTheRefusedLineInItsMessage) {
     EXPECT_EQ(RefusalText(refused.report, UiLanguage::English),
               "Line 1 could not be read: the file is no recording (no header line \"Date and Time\").");
     EXPECT_NE(RefusalText(refused.report, UiLanguage::Polish).find("wiersza 1"), std::string::npos);
+
+    // Every refusal has its text in both languages, from the string table,
+    // naming the line or byte where it names one.
+    for (TrendRefusal refusal : {TrendRefusal::BinaryBytes, TrendRefusal::RecordBeforeHeader, TrendRefusal::NoHeader,
+                                 TrendRefusal::NotChartFile, TrendRefusal::NotPlainFile, TrendRefusal::CannotOpen}) {
+        TrendReadReport report;
+        report.refusal = refusal;
+        report.refusedAt = 4711;
+        for (UiLanguage language : {UiLanguage::Polish, UiLanguage::English}) {
+            const std::string text = RefusalText(report, language);
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.find("%s"), std::string::npos) << text;
+            const bool namesPlace = refusal != TrendRefusal::NotPlainFile && refusal != TrendRefusal::CannotOpen;
+            EXPECT_EQ(text.find("4711") != std::string::npos, namesPlace) << text;
+        }
+    }
+    EXPECT_EQ(RefusalText(TrendReadReport{}, UiLanguage::English), "");
 }
 
 TEST(TextTrendReader, AHeaderChangeLeavesGapsInTheColumnsItDrops) {

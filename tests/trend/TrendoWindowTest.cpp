@@ -7,11 +7,16 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QImage>
+#include <QMenu>
+#include <QMimeData>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTableWidget>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -530,6 +535,75 @@ TEST_F(TrendoWindowTest, TheAutumnDayIsDrawnIn25HoursWithBothPassesOfTheRepeated
     }
     ::setenv("TZ", "UTC", 1);
     ::tzset();
+}
+
+// The files opened last are offered again ("Open recent"), newest first; a
+// set of files opens again on the view it was left with; files dropped on
+// the window open beside those open, what is no local file is left alone.
+TEST_F(TrendoWindowTest, RecentFilesTheLastViewAndDroppedFiles) {
+    QSettings().clear();
+    const auto records = test::SampleRecords(120, CalendarSeconds(2026, 11, 3, 8, 0, 0), 30);
+    const QString a = QString::fromStdString(Write("a.csv", Csv(records)));
+    const QString b = QString::fromStdString(Write("b.trd", test::ExportBinary(records)));
+    const QString c = QString::fromStdString(Write("c.csv", Csv(records)));
+    const double t0 = static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 10, 0));
+    {
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        ASSERT_TRUE(window.OpenFiles({a}, true).isEmpty());
+        window.SetRange(t0, t0 + 1200);
+        window.close();  // the view of a.csv is remembered
+    }
+    {
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        ASSERT_TRUE(window.OpenFiles({b}, true).isEmpty());
+        EXPECT_EQ(CTrendoMemory().RecentFiles(),
+                  QStringList({QFileInfo(b).absoluteFilePath(), QFileInfo(a).absoluteFilePath()}));
+        // The menu offers them; choosing a.csv opens it beside b.trd.
+        QMenu* recent = nullptr;
+        for (QMenu* menu : window.findChildren<QMenu*>()) {
+            if (menu->title() == T(Text::OpenRecent)) recent = menu;
+        }
+        ASSERT_NE(recent, nullptr);
+        ASSERT_EQ(recent->actions().size(), 2);
+        EXPECT_EQ(recent->actions()[1]->text(), QFileInfo(a).absoluteFilePath());
+        recent->actions()[1]->trigger();
+        EXPECT_EQ(window.FileCount(), 2u);
+    }
+    {
+        // a.csv alone again: on the range it was left with.
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        ASSERT_TRUE(window.OpenFiles({a}, true).isEmpty());
+        EXPECT_EQ(window.Charts().front()->Range(), std::make_pair(t0, t0 + 1200));
+    }
+    {
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c), QUrl(QStringLiteral("https://example.invalid/d.csv"))});
+        const QPoint centre = window.rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        ASSERT_EQ(window.FileCount(), 1u);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(window.File(0).Path())).absoluteFilePath(),
+                  QFileInfo(c).absoluteFilePath());
+        EXPECT_EQ(window.File(0).Table().Size(), 120u);
+        EXPECT_EQ(CTrendoMemory().RecentFiles().front(), QFileInfo(c).absoluteFilePath());
+
+        // Something that is no file is not taken.
+        QMimeData text;
+        text.setText(QStringLiteral("hello"));
+        QDragEnterEvent refused(centre, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &refused);
+        EXPECT_FALSE(refused.isAccepted());
+    }
 }
 
 }  // namespace
