@@ -18,47 +18,45 @@ void CSeriesSummary::Update(const std::vector<float>& values, std::uint64_t gene
     const std::size_t previous = m_size;
     m_size = values.size();
 
-    // The last block may have been partial: it is summed again whole.
-    const std::size_t lineFrom = previous / kLineBlock;
+    // One pass over the records from the first block that was partial (it
+    // is summed again whole): the blocks of the lines, and each value's part
+    // of its statistics block, whose lowest and highest come from the
+    // blocks of the lines it holds.
+    static_assert(kSumBlock % kLineBlock == 0);
+    const std::size_t sumFrom = previous / kSumBlock;
+    const std::size_t lineFrom = sumFrom * (kSumBlock / kLineBlock);
     m_lines.resize((m_size + kLineBlock - 1) / kLineBlock);
+    m_sums.resize((m_size + kSumBlock - 1) / kSumBlock);
     for (std::size_t b = lineFrom; b < m_lines.size(); ++b) {
         LineBlock block;
         const std::size_t begin = b * kLineBlock, end = std::min(begin + kLineBlock, m_size);
+        std::size_t count = 0;
+        double sum = 0;
         for (std::size_t i = begin; i < end; ++i) {
             const float v = values[i];
             if (std::isnan(v)) continue;
             const auto at = static_cast<std::uint8_t>(i - begin);
-            if (block.first == kNone) {
+            if (count++ == 0) {
                 block.first = block.lowAt = block.highAt = at;
                 block.low = block.high = v;
-            }
-            block.last = at;
-            if (v < block.low) {
+            } else if (v < block.low) {
                 block.low = v;
                 block.lowAt = at;
-            }
-            if (v > block.high) {
+            } else if (v > block.high) {
                 block.high = v;
                 block.highAt = at;
             }
+            block.last = at;
+            sum += v;
         }
         m_lines[b] = block;
-    }
-
-    const std::size_t sumFrom = previous / kSumBlock;
-    m_sums.resize((m_size + kSumBlock - 1) / kSumBlock);
-    for (std::size_t b = sumFrom; b < m_sums.size(); ++b) {
-        SumBlock block;
-        const std::size_t begin = b * kSumBlock, end = std::min(begin + kSumBlock, m_size);
-        for (std::size_t i = begin; i < end; ++i) {
-            const float v = values[i];
-            if (std::isnan(v)) continue;
-            if (block.count == 0 || v < block.low) block.low = v;
-            if (block.count == 0 || v > block.high) block.high = v;
-            block.sum += v;
-            ++block.count;
-        }
-        m_sums[b] = block;
+        SumBlock& sums = m_sums[b / (kSumBlock / kLineBlock)];
+        if (b % (kSumBlock / kLineBlock) == 0) sums = SumBlock{};
+        if (count == 0) continue;
+        if (sums.count == 0 || block.low < sums.low) sums.low = block.low;
+        if (sums.count == 0 || block.high > sums.high) sums.high = block.high;
+        sums.count += count;
+        sums.sum += sum;
     }
     // The block of the record that was last now has a next record too.
     m_limitTimes.resize(m_sums.size());

@@ -122,6 +122,21 @@ TEST(TimeTicks, FallOnRoundLocalTimesAndFollowTheClockChanges) {
                            utc);
     ASSERT_EQ(ticks.size(), 7u);
     EXPECT_EQ(ticks.front().instant, When(2026, 6, 2, 0, 0));
+    // Every other day over ten days; the first of every other month over a
+    // year (not one tick for all of it).
+    ticks = RoundTimeTicks(static_cast<double>(When(2026, 6, 1, 5, 0)), static_cast<double>(When(2026, 6, 11, 5, 0)), 8,
+                           utc);
+    EXPECT_EQ(ticks.size(), 5u);
+    for (const TimeTick& t : ticks) EXPECT_EQ(t.local % (2 * 86400), 0);
+    ticks = RoundTimeTicks(static_cast<double>(When(2026, 1, 1, 0, 0)), static_cast<double>(When(2026, 12, 31, 23, 30)),
+                           8, utc);
+    std::vector<int> months;
+    for (const TimeTick& t : ticks) {
+        const CalendarFields f = CalendarFieldsOf(t.local);
+        EXPECT_EQ(f.day, 1);
+        months.push_back(f.month);
+    }
+    EXPECT_EQ(months, (std::vector<int>{1, 3, 5, 7, 9, 11}));
 }
 
 }  // namespace
