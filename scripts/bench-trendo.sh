@@ -6,7 +6,8 @@
 # PNG, side by side with the aims, for each number of records. BUILD is a
 # release build (default build-release, with the bench_trend and trendo
 # targets built); RECORDS defaults to a year at 30 s (1,051,200) and ten
-# million. Each program is timed three times; the median counts.
+# million. Each program is timed five times on one X server; the median
+# counts.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$root/build-release}" && pwd)
@@ -19,18 +20,26 @@ if ! command -v kst2 >/dev/null; then
   DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y kst
 fi
 dir=$(mktemp -d)
-trap 'rm -rf "$dir"' EXIT
+# One X server for every run, as on a desktop: its start-up (half a second
+# of xvfb-run's) is no part of either program's opening.
+display=73
+while [[ -e /tmp/.X$display-lock ]]; do display=$((display + 1)); done
+Xvfb ":$display" -screen 0 1400x900x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb_pid=$!
+trap 'kill "$xvfb_pid" 2>/dev/null; rm -rf "$dir"' EXIT
+export DISPLAY=:$display
+for _ in $(seq 100); do [[ -S /tmp/.X11-unix/X$display ]] && break; sleep 0.1; done
 export TREND_BENCH_DIR=$dir
 
-# Wall seconds and peak memory (MB) of a command under its own X server:
-# the median wall time of three runs, and the largest peak.
+# Wall seconds and peak memory (MB) of a command: the median wall time of
+# five runs, and the largest peak.
 measure() {
   local runs=()
-  for _ in 1 2 3; do
-    /usr/bin/time -f "%e %M" -o "$dir/time.txt" xvfb-run -a -s "-screen 0 1400x900x24" "$@" >/dev/null 2>&1 || true
+  for _ in 1 2 3 4 5; do
+    /usr/bin/time -f "%e %M" -o "$dir/time.txt" "$@" >/dev/null 2>&1 || true
     runs+=("$(cat "$dir/time.txt")")
   done
-  printf '%s\n' "${runs[@]}" | sort -n | awk '{ wall[NR] = $1; if ($2 > mb) mb = $2 } END { printf "%.2f %.0f\n", wall[2], mb / 1024 }'
+  printf '%s\n' "${runs[@]}" | sort -n | awk '{ wall[NR] = $1; if ($2 > mb) mb = $2 } END { printf "%.2f %.0f\n", wall[3], mb / 1024 }'
 }
 
 summary=()
@@ -52,7 +61,7 @@ for count in "${counts[@]}"; do
 done
 
 echo
-echo "open to picture, wall seconds (peak MB), same run, median of three:"
+echo "open to picture, wall seconds (peak MB), same run, median of five:"
 for row in "${summary[@]}"; do
   read -r count kst_wall kst_mb csv_wall csv_mb trd_wall trd_mb <<<"$row"
   echo "  $count records:"

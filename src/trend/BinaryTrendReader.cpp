@@ -101,13 +101,14 @@ std::size_t ReadSoundRecord(std::string_view scrambled, std::size_t at, RecordTi
             bool point = false;
             for (;;) {
                 if (IsDigit(c)) {
+                    // Counted first: a tenth digit would overflow the int.
+                    if (++digits > (isValue ? kQuickDecimalDigits : 9)) return 0;
                     if (isValue) {
                         digitsValue = digitsValue * 10 + static_cast<std::uint64_t>(c - '0');
                         if (point) ++decimals;
                     } else {
                         number = number * 10 + (c - '0');
                     }
-                    if (++digits > (isValue ? kQuickDecimalDigits : 9)) return 0;
                 } else if (isValue && c == '.' && !point) {
                     point = true;
                 } else if (c == end) {

@@ -541,6 +541,26 @@ TEST_F(TrendFileTest, RefusesWhatIsNoPlainFileWithoutWaiting) {
 namespace koral {
 namespace {
 
+// Integers of ten digits (an int holds them, the quick way reads nine) and
+// values of more digits than one division reads exactly: left to the
+// general reader, read all the same.
+TEST(BinaryTrendReader, LongNumbersOfASoundRecordAreReadAllTheSame) {
+    const std::string bytes =
+        EncodeBinaryRecord(
+            {{2026, 3, 1, 0, 0, 0},
+             {{1, 2147483647, kChannelTemp1, "21.5", 1}, {1, 42, kChannelHumidity, "45.25", -999999999}}}) +
+        EncodeBinaryRecord({{2026, 3, 1, 0, 1, 0}, {{1, 42, kChannelTemp1, "1234567890123456.5", 1}}}) +
+        EncodeBinaryRecord({{2026, 3, 1, 0, 2, 0}, {{1, 42, kChannelTemp1, "-7.125", 1}}});
+    CTrendTable table;
+    CBinaryTrendReader reader;
+    reader.Feed(bytes, table);
+    reader.Finish(table);
+    EXPECT_EQ(reader.Report().damaged, 0u);
+    ASSERT_EQ(table.Size(), 3u);
+    EXPECT_EQ(table.Values(Quantity::Temp1), (std::vector<float>{21.5f, 1234567890123456.5f, -7.125f}));
+    EXPECT_EQ(table.Values(Quantity::Humidity)[0], 45.25f);
+}
+
 TEST(BinaryTrendReader, TheQuickWayAndTheGeneralReaderAgreeAroundDamageInAnyPieces) {
     const auto records = test::SampleRecords(50, When(2026, 3, 1, 0, 0, 0), 60);
     std::string bytes = test::ExportBinary(records);
