@@ -82,6 +82,12 @@ TEST_F(TrendoWindowTest, AKnownFileGivesItsSeriesAxesAndGaps) {
                            QStringLiteral("08:45"), QStringLiteral("09:00"), QStringLiteral("09:15"),
                            QStringLiteral("09:30")}));
     for (UnitKind unit : {UNIT_CELSIUS, UNIT_PERCENT, UNIT_HPA, UNIT_PPM}) EXPECT_NE(chart.AxisOf(unit), nullptr);
+    // Two days: the same hours of the second day have their ticks too.
+    const auto fileRange = chart.Range();
+    window.SetRange(static_cast<double>(CalendarSeconds(2026, 11, 3, 0, 0, 0)),
+                    static_cast<double>(CalendarSeconds(2026, 11, 4, 23, 0, 0)));
+    EXPECT_EQ(chart.TimeLabels().size(), 8) << chart.TimeLabels().join(QLatin1Char('|')).toStdString();
+    window.SetRange(fileRange.first, fileRange.second);
 
     // Each record is drawn (100 < two per pixel column): temperature 1 in one
     // line, humidity broken at each of its ten gaps (the last one ends it).

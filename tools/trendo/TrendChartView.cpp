@@ -295,6 +295,9 @@ void CTrendChartView::UpdateTimeTicks() {
             label = DateText(static_cast<double>(tick.instant)) +
                     (label.isEmpty() ? QString() : QStringLiteral("<br>") + label);
         }
+        // The axis keeps one tick per label: the same time of another day
+        // is told apart by an invisible mark.
+        while (m_timeAxis->categoriesLabels().contains(label)) label += QChar(0x200B);
         m_timeAxis->append(label, static_cast<double>(tick.instant) * 1000.0);
     }
 }
