@@ -15,7 +15,7 @@
 
 namespace koral::cli {
 
-class CCliSession : private ISessionView {
+class CCliSession final : private ISessionView {
 public:
     CCliSession(CPollLoop& loop, CLoopTimers& timers, UiLanguage language, const std::string& decimalPoint);
     ~CCliSession();
