@@ -21,6 +21,7 @@
 #include "ModbusRegisters.h"
 #include "MqttBridge.h"
 #include "MqttMessages.h"
+#include "PortListing.h"
 #include "ServeConfig.h"
 #include "loop/LoopTimers.h"
 #include "loop/PollLoop.h"
@@ -194,6 +195,24 @@ TEST(CliOptions, HelpIsGeneratedFromTheOptions) {
         EXPECT_NE(help.find(option), std::string::npos) << option;
     }
     EXPECT_EQ(help.find("--mqtt-password "), std::string::npos) << "the refused option is not offered";
+}
+
+// A built-in port is a "serial port", whatever its kernel driver is called;
+// a USB adapter keeps its product name.
+TEST(PortListing, BuiltInPortsAreSerialPorts) {
+    struct Case {
+        ComPortInfo port;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{1, "port", true}, "COM1 (serial port)"},
+             {{2, "serial8250", true}, "COM2 (serial port)"},
+             {{4, "", true}, "COM4 (serial port)"},
+             {{33, "FT232R USB UART", false}, "COM33 (FT232R USB UART)"},
+             {{200, "", false}, "COM200"},
+         }) {
+        EXPECT_EQ(PortListLine(c.port), c.line);
+    }
 }
 
 TEST(ServeConfig, PanelsBrokerAndModbus) {

@@ -13,6 +13,7 @@
 #include <sstream>
 
 #include "Journal.h"
+#include "PortListing.h"
 #include "ServeConfig.h"
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
@@ -89,18 +90,6 @@ std::string StateDirectory() {
         return std::string(home) + "/.local/state/koral";
     }
     return {};
-}
-
-// What `ports` calls a port: the kernel's driver name of a built-in serial
-// port says nothing to a user.
-std::string PortListLine(const ComPortInfo& port) {
-    ComPortInfo shown = port;
-    static const char* const kDrivers[] = {"port", "serial8250", "serial", "8250", "16550A"};
-    if (std::find_if(std::begin(kDrivers), std::end(kDrivers), [&](const char* d) { return shown.description == d; }) !=
-        std::end(kDrivers)) {
-        shown.description = "serial port";
-    }
-    return FormatComEntry(shown);
 }
 
 }  // namespace
