@@ -481,6 +481,59 @@ TEST_F(MqttBridgeTest, ConnectsAtStartThenWithTheWillOfThePanelsIdAndPublishesAt
     EXPECT_EQ(client->connects, 2) << "the id stays while the link is lost";
 }
 
+// Subscribers never see "offline" then "online": each connection says
+// "online" once the values are live, "offline" only when a link that was
+// online is lost; the last will stays "offline".
+TEST_F(MqttBridgeTest, EachConnectionSaysOnlineOnlyAndTheWillStaysOffline) {
+    auto statuses = [&] {
+        std::vector<std::string> said;
+        for (const auto& p : client->published) {
+            if (p.topic == "koral/4321/status") said.push_back(p.payload);
+        }
+        return said;
+    };
+    using Said = std::vector<std::string>;
+    bridge->Start();
+    Connected();
+    // The panel answers; its settle period runs, then the link is lost once
+    // before any value was live.
+    cycle.live = false;
+    Cycle(std::chrono::seconds(0));
+    Connected();
+    cycle.dataValid = false;
+    Cycle(std::chrono::seconds(1));
+    EXPECT_EQ(statuses(), Said{}) << "nothing was online yet";
+    cycle.dataValid = cycle.live = true;
+    Cycle(std::chrono::seconds(14));
+    EXPECT_EQ(statuses(), Said{"online"});
+
+    struct Reconnection {
+        const char* what;
+        bool panelLinkUp;
+        Said said;
+    };
+    for (const Reconnection& r : {Reconnection{"the broker back, the panel live", true, {"online"}},
+                                  Reconnection{"the broker back, the panel not", false, {}}}) {
+        client->published.clear();
+        client->onDisconnect();
+        loop.RunOnce(0);
+        cycle.dataValid = cycle.live = r.panelLinkUp;
+        Cycle(std::chrono::seconds(20));
+        Connected();
+        Cycle(std::chrono::seconds(21));
+        EXPECT_EQ(statuses(), r.said) << r.what;
+        EXPECT_EQ(client->settings.willPayload, "offline") << r.what;
+    }
+    // The link lost after "online": said once.
+    cycle.dataValid = cycle.live = true;
+    Cycle(std::chrono::seconds(40));
+    client->published.clear();
+    cycle.dataValid = cycle.live = false;
+    Cycle(std::chrono::seconds(41));
+    Cycle(std::chrono::seconds(42));
+    EXPECT_EQ(statuses(), Said{"offline"});
+}
+
 TEST_F(MqttBridgeTest, APanelWithSerialNumberZeroOrNoAnswerIsNamedByItsPort) {
     std::vector<std::string> log;
     bridge->onLog = [&](const std::string& line, bool) { log.push_back(line); };

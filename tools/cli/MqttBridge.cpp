@@ -209,6 +209,10 @@ void CMqttBridge::PublishResult(const std::string& json) {
 void CMqttBridge::PublishStatus(bool online) {
     const int wanted = online ? 1 : 0;
     if (m_statusSent == wanted || m_topics.id.empty()) return;
+    // "offline" only after "online" on this connection: before it the
+    // retained status is the last will's (or a clean stop's) "offline", and
+    // saying it again would make subscribers see a flicker.
+    if (!online && m_statusSent != 1) return;
     m_client->Publish(m_topics.Status(), online ? "online" : "offline", true);
     m_statusSent = wanted;
 }
