@@ -302,7 +302,7 @@ int CCliApp::RunPanels(std::vector<PanelPlan> plans, bool service, const std::op
     if (modbus) {
         m_modbus = std::make_unique<CModbusServer>(m_loop, [this](int unit) -> std::optional<ModbusRegisters> {
             for (const auto& runner : m_runners) {
-                if (runner->Plan().modbusUnit == unit) return runner->Registers(std::chrono::steady_clock::now());
+                if (runner->Plan().modbusUnit == unit) return runner->Registers();
             }
             return std::nullopt;
         });
@@ -360,7 +360,6 @@ int CCliApp::RunCommand() {
 }
 
 void CCliApp::OnDisplayUpdated(bool dataValid) {
-    if (dataValid && m_session->Display().ValuesLive()) m_liveTime.lastLive = std::chrono::steady_clock::now();
     if (dataValid && !m_linkSeen) {
         m_linkSeen = true;
         if (m_options.command == Command::Read) {
@@ -446,12 +445,19 @@ void CCliApp::StartRead() {
 void CCliApp::PrintValues() {
     const CLiveDisplay& display = m_session->Display();
     const CKoralDecoder& panel = m_session->Panel();
-    const auto now = std::chrono::steady_clock::now();
+    // A row's text only while its value may be published: a stale value
+    // reads "???" like a missing one.
+    auto shownText = [&](const CValueRow& row, const PublishedValue& published) {
+        if (published.status == ValueStatus::Fresh || row.IsBlinking())
+            return row.ValueAreaText(display.DecimalPoint());
+        return std::string(kNoValueText);
+    };
     if (!m_options.json) {
         for (const MqttQuantity& q : kMqttQuantities) {
             if (!m_session->RowShown(q.quantity)) continue;
             const CValueRow& row = display.Row(q.quantity);
-            std::string line = row.Caption() + ": " + row.ValueAreaText(display.DecimalPoint());
+            std::string line =
+                row.Caption() + ": " + shownText(row, PublishedValueOf(m_session->Session(), q.quantity));
             if (row.IsBlinking()) {
                 line += " (" + std::string(m_context.language == UiLanguage::Polish ? "błąd" : "error") + ")";
             }
@@ -464,11 +470,11 @@ void CCliApp::PrintValues() {
     for (const MqttQuantity& q : kMqttQuantities) {
         if (!m_session->RowShown(q.quantity)) continue;
         const CValueRow& row = display.Row(q.quantity);
-        const PublishedValue published = PublishedValueOf(m_session->Session(), q.quantity, m_liveTime, now);
+        const PublishedValue published = PublishedValueOf(m_session->Session(), q.quantity);
         // The number with the row's digits (1001.0, 11250).
         const Json number = published.text ? Json::parse(*published.text, nullptr, false) : Json();
         values[std::string(q.key)] = {{"caption", row.Caption()},
-                                      {"text", row.ValueAreaText(display.DecimalPoint())},
+                                      {"text", shownText(row, published)},
                                       {"value", number.is_number() ? number : Json()},
                                       {"unit", q.unit},
                                       {"ok", published.status == ValueStatus::Fresh}};

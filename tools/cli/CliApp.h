@@ -70,7 +70,6 @@ private:
     bool m_started = false;   // the command's exchange has been started
     int m_lastPercent = -1;
     bool m_progressOnTerminal = false;
-    LiveValuesTime m_liveTime;
 };
 
 }  // namespace koral::cli

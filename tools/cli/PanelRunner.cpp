@@ -157,7 +157,6 @@ void CPanelRunner::Stop() {
 void CPanelRunner::OnDisplayUpdated(bool dataValid) {
     const auto now = std::chrono::steady_clock::now();
     const CKoralDecoder& panel = m_session->Panel();
-    if (dataValid && m_session->Display().ValuesLive()) m_liveTime.lastLive = now;
     if (dataValid && !m_linkUp) {
         Say(Priority::Notice, m_linkEverUp ? "the link is back" : "the panel answers");
     } else if (!dataValid && m_linkUp) {
@@ -179,23 +178,19 @@ void CPanelRunner::OnDisplayUpdated(bool dataValid) {
     cycle.firmwareVersion = panel.m_firmwareVersion;
     cycle.available = AvailabilityOf(panel);
     for (Quantity q : kAllQuantities) {
-        cycle.values[static_cast<std::size_t>(IndexOf(q))] =
-            PublishedValueOf(m_session->Session(), q, m_liveTime, now).text;
+        cycle.values[static_cast<std::size_t>(IndexOf(q))] = PublishedValueOf(m_session->Session(), q).text;
     }
     m_mqtt->OnCycle(cycle, now);
 }
 
-ModbusRegisters CPanelRunner::Registers(std::chrono::steady_clock::time_point now) const {
+ModbusRegisters CPanelRunner::Registers() const {
     PanelSnapshot snapshot;
     const CPanelSession& session = m_session->Session();
-    snapshot.status = PanelStatusOf(session, m_liveTime, now);
-    snapshot.ageSeconds = ValuesAgeSeconds(m_liveTime, now);
+    snapshot.status = PanelStatusOf(session);
+    snapshot.ageSeconds = ValuesAgeSeconds(session);
     snapshot.serial = session.Panel().m_panelSerial;
     for (std::size_t i = 0; i < kMqttQuantities.size(); ++i) {
-        snapshot.values[i] = PublishedValueOf(session, kMqttQuantities[i].quantity, m_liveTime, now);
-        if (snapshot.values[i].status == ValueStatus::Error && snapshot.status == ValueStatus::Fresh) {
-            snapshot.status = ValueStatus::Error;
-        }
+        snapshot.values[i] = PublishedValueOf(session, kMqttQuantities[i].quantity);
     }
     return RegistersOf(snapshot);
 }

@@ -60,7 +60,7 @@ public:
 
     const PanelPlan& Plan() const { return m_plan; }
     CCliSession& Session() { return *m_session; }
-    ModbusRegisters Registers(std::chrono::steady_clock::time_point now) const;
+    ModbusRegisters Registers() const;
 
     // A failure that ends the program where one panel is all there is (the
     // broker unreachable, a file that cannot be written).
@@ -81,7 +81,6 @@ private:
     PanelPlan m_plan;
     std::unique_ptr<CCliSession> m_session;
     std::unique_ptr<CMqttBridge> m_mqtt;
-    LiveValuesTime m_liveTime;
     bool m_linkUp = false;
     bool m_linkEverUp = false;
     int m_identifiedSerial = -1;

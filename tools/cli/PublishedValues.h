@@ -1,12 +1,11 @@
-// The live values koral-cli hands on (MQTT state, Modbus registers, read
-// --json): one function decides what a quantity's value is and whether it
-// may be published, so the rule of when a value counts as fresh lives in one
-// place. Today it follows what the display rows show: a value while the
-// link is up and the settle period over, none where the row shows "???" or
-// blinks.
+// The live values koral-cli hands on (MQTT state and values, Modbus
+// registers, the lines and JSON of `read`): every one of them is taken from
+// PublishedValueOf, which takes the number from the session's MeasuredValue,
+// so a value that is stale (no accepted reply for 5 s or three polling
+// cycles), in error or not shown is published as missing, never as a number.
+// The recordings take theirs from the same rows under the same rule.
 #pragma once
 
-#include <chrono>
 #include <optional>
 #include <string>
 
@@ -17,7 +16,7 @@ namespace koral::cli {
 
 enum class ValueStatus {
     Fresh = 0,     // a measured value
-    Error = 1,     // the panel reports no valid value ("???", or the row blinks)
+    Error = 1,     // no value although the link is up: "???", a blinking row, or stale
     LinkLost = 2,  // no live values: the link is down, or the settle period runs
     Absent = 3,    // the panel does not have this quantity
 };
@@ -25,23 +24,17 @@ enum class ValueStatus {
 struct PublishedValue {
     ValueStatus status = ValueStatus::LinkLost;
     std::optional<double> value;      // only when Fresh
-    std::optional<std::string> text;  // the number as the row shows it, full stop; only when Fresh
+    std::optional<std::string> text;  // the number with the row's digits, full stop; only when Fresh
 };
 
-// When the last cycle with live values came (steady clock); none before the first.
-struct LiveValuesTime {
-    std::optional<std::chrono::steady_clock::time_point> lastLive;
-};
+PublishedValue PublishedValueOf(const CPanelSession& session, Quantity q);
 
-PublishedValue PublishedValueOf(const CPanelSession& session, Quantity q, const LiveValuesTime& time,
-                                std::chrono::steady_clock::time_point now);
+// The status of the panel as a whole: LinkLost while there are no live
+// values, Error when a value the panel has is not fresh, else Fresh.
+ValueStatus PanelStatusOf(const CPanelSession& session);
 
-// The status of the panel as a whole: Fresh when its values are live, else
-// LinkLost; Error never (a single value's error is that value's status).
-ValueStatus PanelStatusOf(const CPanelSession& session, const LiveValuesTime& time,
-                          std::chrono::steady_clock::time_point now);
-
-// Seconds since the last cycle with live values; none before the first.
-std::optional<long long> ValuesAgeSeconds(const LiveValuesTime& time, std::chrono::steady_clock::time_point now);
+// How old, in whole seconds, the oldest value of a quantity the panel has
+// is (its last accepted reply); none before the first.
+std::optional<long long> ValuesAgeSeconds(const CPanelSession& session);
 
 }  // namespace koral::cli
