@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "MqttClient.h"
@@ -72,11 +75,19 @@ public:
         if (m_mosq == nullptr) return error = "cannot create the MQTT client", false;
         mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* self, int rc) {
             auto* client = static_cast<CMosquittoClient*>(self);
+            client->SetLinkUp(rc == 0);
             if (client->onConnect) client->onConnect(rc, rc == 0 ? "" : mosquitto_connack_string(rc));
         });
         mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* self, int) {
             auto* client = static_cast<CMosquittoClient*>(self);
+            client->SetLinkUp(false);
             if (client->onDisconnect) client->onDisconnect();
+        });
+        mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* self, int mid) {
+            auto* client = static_cast<CMosquittoClient*>(self);
+            std::lock_guard<std::mutex> lock(client->m_deliveryLock);
+            client->m_unacknowledged.erase(mid);
+            client->m_delivered.notify_all();
         });
         // The library's own error lines say why a connection failed (for
         // TLS, the certificate it did not accept); the last one is kept.
@@ -126,8 +137,15 @@ public:
 
     void Publish(const std::string& topic, const std::string& payload, bool retain) override {
         if (m_mosq == nullptr) return;
-        mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
-                          retain ? 1 : 0, retain);
+        // The library's thread may acknowledge the message before
+        // mosquitto_publish returns: the id is noted under the lock.
+        std::lock_guard<std::mutex> lock(m_deliveryLock);
+        int mid = 0;
+        if (mosquitto_publish(m_mosq, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                              retain ? 1 : 0, retain) == MOSQ_ERR_SUCCESS &&
+            retain) {
+            m_unacknowledged.insert(mid);
+        }
     }
 
     void Subscribe(const std::string& topic) override {
@@ -137,6 +155,15 @@ public:
     void Disconnect() override {
         if (m_starter.joinable()) m_starter.join();
         if (m_mosq == nullptr) return;
+        {
+            // What was published last (the "offline" status and the cleared
+            // values of a stop) reaches the broker before the connection
+            // ends: the library would drop messages still waiting for their
+            // turn. Bounded, and only while the broker is there.
+            std::unique_lock<std::mutex> lock(m_deliveryLock);
+            m_delivered.wait_for(lock, kFlushLimit, [this] { return m_unacknowledged.empty() || !m_linkUp; });
+            m_unacknowledged.clear();
+        }
         mosquitto_disconnect(m_mosq);
         mosquitto_loop_stop(m_mosq, false);
         mosquitto_destroy(m_mosq);
@@ -149,10 +176,23 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds kFlushLimit{2};
+
+    void SetLinkUp(bool up) {
+        std::lock_guard<std::mutex> lock(m_deliveryLock);
+        m_linkUp = up;
+        m_delivered.notify_all();
+    }
+
     mosquitto* m_mosq = nullptr;
     std::thread m_starter;
     mutable std::mutex m_problemLock;  // the network thread writes, the loop reads
     std::string m_problem;
+    // The retained messages (QoS 1) the broker has not acknowledged yet.
+    std::mutex m_deliveryLock;
+    std::condition_variable m_delivered;
+    std::set<int> m_unacknowledged;
+    bool m_linkUp = false;
 };
 
 }  // namespace
