@@ -534,6 +534,24 @@ TEST_F(MqttBridgeTest, EachConnectionSaysOnlineOnlyAndTheWillStaysOffline) {
     EXPECT_EQ(statuses(), Said{"offline"});
 }
 
+// The first connection is replaced once the panel's id is known: its
+// "connected" and its clean end, still on their way to the loop, are not
+// taken for the new connection (the journal said "connection lost").
+TEST_F(MqttBridgeTest, WhatAReplacedConnectionSaysLateIsNotTakenForTheNewOne) {
+    std::vector<std::string> log;
+    bridge->onLog = [&](const std::string& line, bool) { log.push_back(line); };
+    bridge->Start();
+    client->onConnect(0, "");
+    client->onDisconnect();
+    Cycle(std::chrono::seconds(0));
+    loop.RunOnce(0);
+    EXPECT_FALSE(bridge->Connected());
+    EXPECT_TRUE(log.empty()) << log.front();
+    Connected();
+    EXPECT_TRUE(bridge->Connected());
+    EXPECT_EQ(log, (std::vector<std::string>{"MQTT: connected to :1883 as koral/4321"}));
+}
+
 TEST_F(MqttBridgeTest, APanelWithSerialNumberZeroOrNoAnswerIsNamedByItsPort) {
     std::vector<std::string> log;
     bridge->onLog = [&](const std::string& line, bool) { log.push_back(line); };

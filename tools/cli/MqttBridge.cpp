@@ -16,25 +16,22 @@ CMqttBridge::CMqttBridge(CPollLoop& loop, ITimerService& timers, std::unique_ptr
     // The client's threads hand everything to the loop; a callback that
     // arrives after the bridge has gone does nothing.
     std::weak_ptr<bool> alive = m_alive;
-    m_client->onConnect = [this, alive](int rc, const std::string& reason) {
-        m_loop.Post([this, alive, rc, reason] {
-            if (alive.lock()) OnConnect(rc, reason);
+    // Runs `task` on the loop unless the bridge has gone, or the connection
+    // it is about has been replaced meanwhile.
+    auto post = [this, alive](std::function<void()> task) {
+        m_loop.Post([this, alive, connection = m_connection.load(), task = std::move(task)] {
+            if (alive.lock() && connection == m_connection.load()) task();
         });
     };
-    m_client->onConnectFailed = [this, alive](const std::string& reason) {
-        m_loop.Post([this, alive, reason] {
-            if (alive.lock()) OnConnectFailed(reason);
-        });
+    m_client->onConnect = [this, post](int rc, const std::string& reason) {
+        post([this, rc, reason] { OnConnect(rc, reason); });
     };
-    m_client->onDisconnect = [this, alive] {
-        m_loop.Post([this, alive] {
-            if (alive.lock()) OnDisconnect();
-        });
+    m_client->onConnectFailed = [this, post](const std::string& reason) {
+        post([this, reason] { OnConnectFailed(reason); });
     };
-    m_client->onMessage = [this, alive](const std::string& topic, const std::string& payload) {
-        m_loop.Post([this, alive, topic, payload] {
-            if (alive.lock()) OnMessage(topic, payload);
-        });
+    m_client->onDisconnect = [this, post] { post([this] { OnDisconnect(); }); };
+    m_client->onMessage = [this, post](const std::string& topic, const std::string& payload) {
+        post([this, topic, payload] { OnMessage(topic, payload); });
     };
 }
 
@@ -63,6 +60,10 @@ void CMqttBridge::Connect() {
         connect.clientId =
             "koral-cli-" + (m_topics.id.empty() ? m_settings.portName : m_topics.id) + "-" + std::to_string(::getpid());
     }
+    // The client ends the connection before (its thread has said all it
+    // will of it), then this one is counted.
+    m_client->Disconnect();
+    ++m_connection;
     std::string error;
     if (!m_client->Connect(connect, error)) {
         if (!m_everConnected && onUnreachable) onUnreachable(error);

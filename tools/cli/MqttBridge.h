@@ -9,6 +9,7 @@
 // the client's callbacks are posted there. Nothing here waits for the broker.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -110,6 +111,10 @@ private:
     std::optional<std::chrono::steady_clock::time_point> m_lastPublished;
     // Callbacks posted after the bridge is gone find this cleared.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+    // Counts the connections made: what the client's thread says of a
+    // connection that has been replaced since (its connect and its clean
+    // disconnect, posted before they run) is not taken for the new one.
+    std::atomic<int> m_connection{0};
 };
 
 }  // namespace koral::cli
