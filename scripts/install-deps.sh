@@ -10,7 +10,7 @@ packages=(
   dbus xdg-utils
   dpkg-dev file lintian devscripts help2man appstream desktop-file-utils libglib2.0-bin systemd
   man-db bsdextrautils
-  pkg-config libmosquitto-dev mosquitto openssl libcli11-dev
+  pkg-config libmosquitto-dev mosquitto openssl libcli11-dev nlohmann-json3-dev libmodbus-dev mbpoll
   locales xvfb xauth imagemagick
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )

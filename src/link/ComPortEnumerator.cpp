@@ -33,6 +33,7 @@ struct SysfsPort {
     bool listed = false;   // a hardware tty the kernel knows
     bool present = false;  // ... with a device behind it
     std::string description;
+    bool builtIn = false;  // described by its driver, not by USB strings
 };
 
 SysfsPort LookUpSysfs(const ComPortPaths& paths, const std::string& node) {
@@ -60,6 +61,7 @@ SysfsPort LookUpSysfs(const ComPortPaths& paths, const std::string& node) {
     } else {
         const std::string driver = RealPath(device + "/driver");
         port.description = driver.empty() ? std::string() : BaseName(driver);
+        port.builtIn = !driver.empty();
     }
     port.description = TrimComSuffix(port.description);
     return port;
@@ -166,7 +168,7 @@ std::vector<ComPortInfo> EnumerateComPorts(const ComPortPaths& paths, const std:
             const SysfsPort sysfs = LookUpSysfs(paths, node);
             if (sysfs.listed) {
                 if (sysfs.present && Exists(device)) {
-                    ports.push_back({number, sysfs.description});
+                    ports.push_back({number, sysfs.description, sysfs.builtIn});
                 }
                 continue;
             }

@@ -12,6 +12,9 @@ namespace koral {
 struct ComPortInfo {
     int number = 0;
     std::string description;  // empty when the system gives none
+    // A port of the computer itself (no USB strings, a driver): its
+    // description is the kernel driver's name, which tells a user little.
+    bool builtIn = false;
 
     friend bool operator==(const ComPortInfo&, const ComPortInfo&) = default;
 };
@@ -22,7 +25,8 @@ struct ComPortInfo {
 //  - a device the kernel lists under /sys/class/tty with a hardware device
 //    behind it is present, unless it is a serial-core port slot without a
 //    UART ("type" 0); its description is the USB product string (with the
-//    USB interface string when that differs), else the driver's name;
+//    USB interface string when that differs), else the driver's name (and
+//    the port counts as built in);
 //  - any other device (a pseudo-terminal bound in the ports folder, or every
 //    table node when sysfs is not mounted) is probed: a terminal that can be
 //    opened, or that exists but is busy, is present, without description.

@@ -38,6 +38,7 @@ std::string CCommPort::PortLabel() const {
     if (m_kind == 1) {
         return m_serialNumber.empty() ? std::string("USB (any panel)") : "USB " + m_serialNumber;
     }
+    if (!m_devicePath.empty()) return m_devicePath;
     return "COM" + std::to_string(m_portNumber);
 }
 

@@ -53,6 +53,9 @@ public:
     int m_portNumber = 0;  // COM number of the serial port; 0 for the USB port
     int m_openError = 0;   // system error number of the last Open that failed to open the device; 0 otherwise
     std::string m_serialNumber;
+    // Serial port: a device path opened instead of the COM number's device
+    // (koral-cli's --port /dev/ttyUSB0); set after Configure, before Open.
+    std::string m_devicePath;
 
 protected:
     // Takes the waiting frame out of the slot into `frame` and empties the

@@ -27,6 +27,7 @@ void CSerialPort::Configure(IPortByteSink* window, int portNumber, const std::st
     m_kind = 0;
     m_portNumber = portNumber;
     m_serialNumber = serialNumber;
+    m_devicePath.clear();
     m_pWnd = window;
     m_lostDevice.clear();
 }
@@ -34,7 +35,9 @@ void CSerialPort::Configure(IPortByteSink* window, int portNumber, const std::st
 bool CSerialPort::Open() {
     CloseTraced();
     m_isOpen.store(0);
-    const std::string device = m_lostDevice.empty() ? ResolveComDevice(m_portNumber) : m_lostDevice;
+    const std::string device = !m_lostDevice.empty()   ? m_lostDevice
+                               : !m_devicePath.empty() ? m_devicePath
+                                                       : ResolveComDevice(m_portNumber);
     m_openError = device.empty() ? ENOENT : CSerialCore::OpenDevice(device);
     if (const int error = m_openError; error != 0) {
         TraceOpenFailed("open", error);

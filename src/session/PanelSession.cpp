@@ -46,20 +46,23 @@ SystemTime CPanelSession::LocalTime() const {
 
 // ---- the port
 
-bool CPanelSession::OpenPort(const PortChoice& choice) {
+bool CPanelSession::OpenPortOn(const PortChoice& choice, const std::string& devicePath, bool keepTrying) {
     ClosePort();
     m_openError = 0;
     if (choice.kind != kPortKindCom && choice.kind != kPortKindUsb) return true;
     std::unique_ptr<CCommPort> port = m_services.makePort(choice.kind);
     port->Configure(this, choice.kind == kPortKindCom ? choice.number : 0, choice.serial);
+    if (choice.kind == kPortKindCom) port->m_devicePath = devicePath;
     // A USB port looks for its panel from its reader; a COM port is opened here.
+    bool opened = true;
     if (choice.kind == kPortKindCom && !port->Open()) {
         m_openError = port->m_openError;
-        return false;
+        opened = false;
+        if (!keepTrying) return false;
     }
     port->Start();
     m_pPort = std::move(port);
-    return true;
+    return opened;
 }
 
 void CPanelSession::ClosePort() { m_pPort.reset(); }

@@ -69,9 +69,15 @@ public:
     // ---- the port
     // Replaces the port by a new one of `choice`: a COM port is opened at
     // once (false when it cannot be; OpenError() says why and the session is
-    // left without a port), a USB port keeps looking for its panel. A choice
-    // of no port leaves the session without one.
-    bool OpenPort(const PortChoice& choice);
+    // left without a port, unless `keepTrying`: then the port stays and its
+    // reader opens the device once it is there), a USB port keeps looking for
+    // its panel. A choice of no port leaves the session without one.
+    bool OpenPort(const PortChoice& choice, bool keepTrying = false) { return OpenPortOn(choice, {}, keepTrying); }
+    // A serial port on the device `path` (/dev/ttyUSB0, a /dev/serial/by-id
+    // name) instead of a COM number's device, as OpenPort.
+    bool OpenDevice(const std::string& path, bool keepTrying) {
+        return OpenPortOn(PortChoice{kPortKindCom, 0, {}}, path, keepTrying);
+    }
     void ClosePort();
     CCommPort* Port() const { return m_pPort.get(); }
     bool HasPort() const { return m_pPort != nullptr; }
@@ -162,6 +168,7 @@ private:
     void ShowRecordingWriteError(int stringId) override { m_view.RecordingWriteError(stringId); }
     SystemTime RecordingTime() const override { return LocalTime(); }
 
+    bool OpenPortOn(const PortChoice& choice, const std::string& devicePath, bool keepTrying);
     void OnTimer(int id);
     void HandReceivedBytes();
     // Runs `task` after the running handler has returned, unless the session

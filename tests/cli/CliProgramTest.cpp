@@ -242,6 +242,19 @@ TEST_F(CliProgram, DownloadExportsTheKnownRecordsAndDumpsTheImage) {
     const std::string image = ReadFile(dump);
     EXPECT_EQ(Lines(image).size(), 8u) << "one line of 256 bytes per page";
 
+    // A full memory of 257 pages: the last page cannot be read, as the
+    // memory window says.
+    CSimRun full;
+    ASSERT_TRUE(full.Start(ports, 15, {"--instant", "--pages", "257", "--log-records", "100"}));
+    CChildProgram fullDownload;
+    ASSERT_EQ(RunCli(fullDownload, {"download", "--port", "COM15", "--out", folder.File("full.csv")}), 0)
+        << fullDownload.errors;
+    EXPECT_NE(fullDownload.errors.find("downloaded 256 of 257 pages (100%)"), std::string::npos) << fullDownload.errors;
+    EXPECT_EQ(fullDownload.errors.find("downloaded 257 of 257"), std::string::npos) << fullDownload.errors;
+    EXPECT_NE(fullDownload.errors.find("the last page of the memory (page 257 of 257) cannot be read"),
+              std::string::npos)
+        << fullDownload.errors;
+
     CChildProgram toTrd;
     ASSERT_EQ(RunCli(toTrd, {"download", "--port", "COM5", "--out", trd}), 0) << toTrd.errors;
     const std::vector<ReadRecord> records = ReadBinaryRecords(ReadFile(trd));
@@ -264,7 +277,8 @@ TEST_F(CliProgram, ExitCodesTellWhatWentWrong) {
         std::string message;
     };
     const std::vector<Case> cases = {
-        {{"read", "--bogus"}, 2, "unknown option --bogus"},
+        {{"read", "--bogus"}, 2, "--bogus"},
+        {{"read", "--port", "usb", "--timeout", "30"}, 3, "no Koral panel"},
         {{"record", "--mqtt", "mqtt://user:secret@localhost"}, 2, "password"},
         {{"read", "--config", folder.File("empty.ini")}, 3, "no port chosen"},
         {{"read", "--port", "COM8"}, 3, "cannot open COM8"},
@@ -278,6 +292,26 @@ TEST_F(CliProgram, ExitCodesTellWhatWentWrong) {
         EXPECT_NE(cli.errors.find(c.message), std::string::npos) << cli.errors;
         EXPECT_EQ(cli.errors.find("secret"), std::string::npos) << "a password is never echoed";
     }
+
+    // --timeout bounds the wait for the first answer: the settle period is
+    // not added while the link never came up (it was: 2 + 12 s).
+    CChildProgram read;
+    const auto started = SteadyClock::now();
+    EXPECT_EQ(RunCli(read, {"read", "--port", "COM6", "--timeout", "2"}), 4) << read.errors;
+    EXPECT_LT(SteadyClock::now() - started, 10s);
+
+    // A port a recording holds is busy, and the message says so.
+    CChildProgram recording;
+    ASSERT_TRUE(recording.Launch(kCliProgram, {"record", "--port", "COM7", "--csv", folder.File("busy.csv")}));
+    ASSERT_TRUE(recording.ReadUntilErr("serial number", 30s)) << recording.errors;
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"clock", "--port", "COM7"}, {"download", "--port", "COM7", "--out", folder.File("x.csv")}}) {
+        CChildProgram second;
+        EXPECT_EQ(RunCli(second, args), 3) << args[0];
+        EXPECT_NE(second.errors.find("busy"), std::string::npos) << second.errors;
+    }
+    recording.Kill(SIGTERM);
+    EXPECT_EQ(recording.WaitExit(), 0);
 }
 
 // The panel's device goes away during a recording (the simulator stops and

@@ -1,5 +1,6 @@
-// The parts of koral-cli that need no panel: its command line, the MQTT
-// texts, the bridge's decisions on a recorded client, and the poll loop.
+// The parts of koral-cli that need no panel: its command line and service
+// file, the MQTT texts, the bridge's decisions on a recorded client, the
+// Modbus registers, the journal lines, the poll loop and its timer views.
 #include <gtest/gtest.h>
 
 #include <poll.h>
@@ -9,11 +10,22 @@
 
 #include <thread>
 
+#include <sys/stat.h>
+
+#include <cmath>
+#include <cstring>
+#include <nlohmann/json.hpp>
+
 #include "CliOptions.h"
+#include "Journal.h"
+#include "ModbusRegisters.h"
 #include "MqttBridge.h"
 #include "MqttMessages.h"
-#include "common/NullDisplayHost.h"
+#include "PortListing.h"
+#include "ServeConfig.h"
+#include "loop/LoopTimers.h"
 #include "loop/PollLoop.h"
+#include "resources/TimerIds.h"
 
 namespace koral::cli {
 namespace {
@@ -98,14 +110,34 @@ TEST(CliOptions, BrokerUrls) {
 TEST(CliOptions, CommandsAndTheirMistakes) {
     CliOptions o;
     std::string error;
-    ASSERT_TRUE(ParseCliOptions({"record", "--port", "COM3", "--csv", "a.csv", "--interval", "10s", "--mqtt",
-                                 "mqtt://ha@h", "--mqtt-password-file", "/run/pw"},
-                                o, error))
+    ASSERT_TRUE(
+        ParseCliOptions({"record", "--port", "COM3", "--csv", "a.csv", "--interval", "10s", "--mqtt", "mqtt://ha@h",
+                         "--mqtt-password-file", "/run/pw", "--mqtt-interval", "1m", "--modbus", "1502"},
+                        o, error))
         << error;
     EXPECT_EQ(o.command, Command::Record);
     EXPECT_EQ(o.intervalSeconds, 10);
-    EXPECT_EQ(o.mqttUser, "ha") << "the user of the URL";
-    EXPECT_EQ(o.mqttPasswordFile, "/run/pw");
+    ASSERT_TRUE(o.mqtt);
+    EXPECT_EQ(o.mqtt->user, "ha") << "the user of the URL";
+    EXPECT_EQ(o.mqtt->passwordFile, "/run/pw");
+    EXPECT_EQ(o.mqtt->intervalSeconds, 60);
+    ASSERT_TRUE(o.modbus);
+    EXPECT_EQ(o.modbus->address, "127.0.0.1") << "only this machine unless an address is given";
+    EXPECT_EQ(o.modbus->port, 1502);
+
+    // Options of the program before or after the command, several ports for record.
+    ASSERT_TRUE(ParseCliOptions({"--lang", "pl", "record", "--port", "COM3", "--port", "/dev/ttyUSB0", "--trd",
+                                 "/var/lib/koral/{port}.trd", "--timeout", "5"},
+                                o, error))
+        << error;
+    ASSERT_EQ(o.ports.size(), 2u);
+    EXPECT_EQ(o.language, "pl");
+    EXPECT_EQ(o.timeoutSeconds, 5);
+    EXPECT_EQ(PathForPort(o.trdPath, o.ports[1]), "/var/lib/koral/ttyUSB0.trd");
+    EXPECT_EQ(PathForPort(o.trdPath, o.ports[0]), "/var/lib/koral/COM3.trd");
+    ASSERT_TRUE(ParseCliOptions({"serve", "--config", "/etc/koral/koral-cli.conf"}, o, error)) << error;
+    EXPECT_EQ(o.command, Command::Serve);
+    EXPECT_EQ(o.configPath, "/etc/koral/koral-cli.conf");
 
     const std::vector<std::vector<std::string>> bad = {
         {},
@@ -113,6 +145,7 @@ TEST(CliOptions, CommandsAndTheirMistakes) {
         {"read", "extra"},
         {"read", "--port"},
         {"read", "--port", "LPT1"},
+        {"read", "--bogus"},
         {"record"},
         {"record", "--csv", "a", "--mqtt-password", "x"},
         {"download"},
@@ -121,22 +154,166 @@ TEST(CliOptions, CommandsAndTheirMistakes) {
         {"read", "--timeout", "0"},
         {"record", "--mqtt", "mqtt://h", "--mqtt-prefix", "a/#"},
         {"record", "--mqtt", "mqtt://a@h", "--mqtt-user", "b"},
+        {"record", "--mqtt", "mqtt://h", "--mqtt-interval", "0"},
+        {"record", "--modbus", "70000"},
+        {"record", "--modbus", "host:"},
+        {"record", "--port", "COM1", "--port", "COM2", "--csv", "same.csv"},
+        {"record", "--port", "COM1", "--port", "com1", "--csv", "{port}.csv"},
+        {"read", "--port", "COM1", "--port", "COM2"},
+        {"serve"},
     };
     for (const auto& args : bad) {
         CliOptions options;
         error.clear();
-        EXPECT_FALSE(ParseCliOptions(args, options, error)) << (args.empty() ? "" : args[0]);
+        EXPECT_FALSE(ParseCliOptions(args, options, error)) << (args.empty() ? "" : args.back());
         EXPECT_FALSE(error.empty());
+    }
+    EXPECT_FALSE(ParseCliOptions({"record", "--csv", "a", "--mqtt-password", "secret"}, o, error));
+    EXPECT_NE(error.find("--mqtt-password-file"), std::string::npos) << error;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+}
+
+TEST(CliOptions, ModbusListenAddresses) {
+    const std::vector<std::tuple<std::string, std::string, int>> good = {
+        {"502", "127.0.0.1", 502}, {"0.0.0.0:1502", "0.0.0.0", 1502}, {"[::1]:1502", "::1", 1502}};
+    for (const auto& [text, address, port] : good) {
+        const auto listen = ParseModbusListen(text);
+        ASSERT_TRUE(listen) << text;
+        EXPECT_EQ(listen->address, address);
+        EXPECT_EQ(listen->port, port);
+    }
+    for (const char* bad : {"", "0", "x", "::1:502", "[::1]", "a:b", ":502"})
+        EXPECT_FALSE(ParseModbusListen(bad)) << bad;
+}
+
+TEST(CliOptions, HelpIsGeneratedFromTheOptions) {
+    const std::string help = CliUsage(true);
+    EXPECT_EQ(help.find("without libmosquitto"), std::string::npos);
+    EXPECT_NE(CliUsage(false).find("without libmosquitto"), std::string::npos);
+    for (const char* option : {"--port", "--timeout", "--json", "--csv", "--modbus", "--mqtt-interval",
+                               "--mqtt-password-file", "KORAL_MQTT_PASSWORD", "--dump", "--set", "serve"}) {
+        EXPECT_NE(help.find(option), std::string::npos) << option;
+    }
+    EXPECT_EQ(help.find("--mqtt-password "), std::string::npos) << "the refused option is not offered";
+}
+
+// A built-in port is a "serial port", whatever its kernel driver is called;
+// a USB adapter keeps its product name.
+TEST(PortListing, BuiltInPortsAreSerialPorts) {
+    struct Case {
+        ComPortInfo port;
+        std::string line;
+    };
+    for (const Case& c : std::vector<Case>{
+             {{1, "port", true}, "COM1 (serial port)"},
+             {{2, "serial8250", true}, "COM2 (serial port)"},
+             {{4, "", true}, "COM4 (serial port)"},
+             {{33, "FT232R USB UART", false}, "COM33 (FT232R USB UART)"},
+             {{200, "", false}, "COM200"},
+         }) {
+        EXPECT_EQ(PortListLine(c.port), c.line);
     }
 }
 
-TEST(CliOptions, HelpSaysWhenMqttIsMissing) {
-    EXPECT_EQ(CliUsage(true).find("without libmosquitto"), std::string::npos);
-    EXPECT_NE(CliUsage(false).find("without libmosquitto"), std::string::npos);
-    EXPECT_NE(CliUsage(true).find("KORAL_MQTT_PASSWORD"), std::string::npos);
+TEST(ServeConfig, PanelsBrokerAndModbus) {
+    ServeConfig c;
+    std::string error;
+    ASSERT_TRUE(
+        ParseServeConfig("[general]\nlang = pl\n[mqtt]\nurl = mqtt://koral@broker.lan\ninterval = 30s\n"
+                         "password_file = /etc/koral/pw\n[modbus]\nlisten = 0.0.0.0:1502\n"
+                         "[panel hall]\nport = /dev/ttyUSB0\ncsv = /var/lib/koral/{port}.csv\ninterval = 1m\n"
+                         "[panel lab]\nport = COM3\ntrd = lab.trd\nunit = 7\nseparator = semicolon\n",
+                         c, error))
+        << error;
+    EXPECT_EQ(c.language, "pl");
+    ASSERT_TRUE(c.mqtt);
+    EXPECT_EQ(c.mqtt->url.host, "broker.lan");
+    EXPECT_EQ(c.mqtt->user, "koral");
+    EXPECT_EQ(c.mqtt->intervalSeconds, 30);
+    EXPECT_EQ(c.mqtt->passwordFile, "/etc/koral/pw");
+    ASSERT_TRUE(c.modbus);
+    EXPECT_EQ(c.modbus->port, 1502);
+    ASSERT_EQ(c.panels.size(), 2u);
+    EXPECT_EQ(c.panels[0].csvPath, "/var/lib/koral/ttyUSB0.csv");
+    EXPECT_EQ(c.panels[0].intervalSeconds, 60);
+    EXPECT_EQ(c.panels[0].modbusUnit, 1);
+    EXPECT_EQ(c.panels[1].port.number, 3);
+    EXPECT_EQ(c.panels[1].modbusUnit, 7);
+    EXPECT_EQ(c.panels[1].separator, 2);
+
+    const std::vector<std::pair<std::string, std::string>> bad = {
+        {"[general]\n", "no panel"},
+        {"[panel a]\nport = LPT1\n", "[panel a] port"},
+        {"[panel a]\nport = COM1\n[panel b]\nport = com1\n", "named twice"},
+        {"[panel a]\nport = COM1\nunit = 2\n[panel b]\nport = COM2\n", "taken twice"},
+        {"[panel a]\nport = COM1\nunit = 300\n", "unit"},
+        {"[mqtt]\nurl = mqtt://u:pw@h\n[panel a]\nport = COM1\n", "password"},
+        {"[modbus]\nlisten = x\n[panel a]\nport = COM1\n", "[modbus] listen"},
+        {"[general]\nlang = de\n[panel a]\nport = COM1\n", "lang"},
+    };
+    for (const auto& [text, why] : bad) {
+        error.clear();
+        EXPECT_FALSE(ParseServeConfig(text, c, error)) << text;
+        EXPECT_NE(error.find(why), std::string::npos) << error;
+    }
 }
 
-TEST(MqttMessages, StateHasOneKeyPerPresentQuantity) {
+TEST(Journal, PriorityPrefixesOnlyForTheJournal) {
+    EXPECT_EQ(JournalLine(Priority::Warning, "the link to the panel is lost", true),
+              "<4>koral-cli: the link to the panel is lost\n");
+    EXPECT_EQ(JournalLine(Priority::Error, "two\nlines", false), "koral-cli: two lines\n");
+    // JOURNAL_STREAM names the journal's stream by device and inode.
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    struct stat st {};
+    ASSERT_EQ(::fstat(fileno(file), &st), 0);
+    const std::string stream = std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    EXPECT_TRUE(IsJournalStream(fileno(file), stream.c_str()));
+    EXPECT_FALSE(IsJournalStream(fileno(file), "1:2"));
+    EXPECT_FALSE(IsJournalStream(fileno(file), nullptr));
+    std::fclose(file);
+}
+
+TEST(ModbusRegisters, ValuesStatusAgeAndTheErrorCode) {
+    PanelSnapshot s;
+    s.status = ValueStatus::Error;
+    s.ageSeconds = 3;
+    s.serial = 70001;
+    for (auto& v : s.values) v.status = ValueStatus::Absent;
+    s.values[0] = {ValueStatus::Fresh, -12.34, "-12.34"};            // temperature 1
+    s.values[2] = {ValueStatus::Error, std::nullopt, std::nullopt};  // humidity
+    s.values[3] = {ValueStatus::Fresh, 1013.2, "1013.2"};            // pressure
+    s.values[5] = {ValueStatus::Fresh, 11250, "11250"};              // water vapour
+    const ModbusRegisters r = RegistersOf(s);
+    EXPECT_EQ(r[kRegStatus], 1);
+    EXPECT_EQ(r[kRegAge], 3);
+    EXPECT_EQ(r[kRegSerialHigh] << 16 | r[kRegSerialLow], 70001);
+    EXPECT_EQ(static_cast<std::int16_t>(r[kRegScaled + 0]), -1234);
+    EXPECT_EQ(static_cast<std::int16_t>(r[kRegScaled + 1]), kScaledError) << "absent";
+    EXPECT_EQ(static_cast<std::int16_t>(r[kRegScaled + 2]), kScaledError) << "an error is never a number";
+    EXPECT_EQ(r[kRegScaled + 3], 10132);
+    EXPECT_EQ(r[kRegScaled + 5], 1125) << "tens of ppm";
+    EXPECT_EQ(r[kRegQuantityStatus + 1], 3);
+    EXPECT_EQ(r[kRegQuantityStatus + 2], 1);
+    auto floatAt = [&](int i) {
+        const std::uint32_t bits = static_cast<std::uint32_t>(r[kRegFloat + 2 * i]) << 16 | r[kRegFloat + 2 * i + 1];
+        float f = 0;
+        std::memcpy(&f, &bits, sizeof f);
+        return f;
+    };
+    EXPECT_FLOAT_EQ(floatAt(0), -12.34f);
+    EXPECT_FLOAT_EQ(floatAt(3), 1013.2f);
+    EXPECT_TRUE(std::isnan(floatAt(2)));
+
+    PanelSnapshot lost;  // the link lost, nothing ever received
+    const ModbusRegisters none = RegistersOf(lost);
+    EXPECT_EQ(none[kRegStatus], 2);
+    EXPECT_EQ(none[kRegAge], kAgeUnknown);
+    lost.ageSeconds = 1000000;
+    EXPECT_EQ(RegistersOf(lost)[kRegAge], kAgeUnknown - 1) << "a long age stays below the unknown mark";
+}
+
+TEST(MqttMessages, StateDeviceConfigAndCommands) {
     CycleValues values{};
     values[IndexOf(Quantity::Temp1)] = "21.3";
     values[IndexOf(Quantity::Humidity)] = std::nullopt;  // blinking: no number
@@ -147,8 +324,40 @@ TEST(MqttMessages, StateHasOneKeyPerPresentQuantity) {
     available.humidity = true;
     EXPECT_EQ(StateJson(values, available), R"({"temperature1":21.3,"humidity":null,"dew_point":-2.1,"vapour":4100})");
     EXPECT_EQ(StateJson(values, ProbeAvailability{}), "{}");
-    EXPECT_EQ(SingleValue(std::nullopt), "???");
-    EXPECT_EQ(JsonString("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")");
+    EXPECT_EQ(SingleValue(std::nullopt), "") << "an empty retained message, never ???";
+
+    MqttTopics topics;
+    topics.id = "4321";
+    const nlohmann::json config =
+        nlohmann::json::parse(DeviceConfigJson(topics, available, DiscoveryDevice{4321, 218}, "1.33", 120));
+    EXPECT_EQ(topics.DeviceConfig(), "homeassistant/device/koral_4321/config");
+    EXPECT_EQ(config["o"]["sw_version"], "1.33");
+    EXPECT_EQ(config["dev"]["identifiers"][0], "koral_4321");
+    EXPECT_EQ(config["dev"]["sw_version"], "2.18");
+    EXPECT_EQ(config["state_topic"], "koral/4321/state");
+    EXPECT_EQ(config["availability_topic"], "koral/4321/status");
+    const auto& t1 = config["cmps"]["koral_4321_temperature1"];
+    EXPECT_EQ(t1["p"], "sensor");
+    EXPECT_EQ(t1["default_entity_id"], "sensor.koral_4321_temperature1");
+    EXPECT_FALSE(t1.contains("object_id"));
+    EXPECT_EQ(t1["device_class"], "temperature");
+    EXPECT_EQ(t1["value_template"], "{{ value_json.temperature1 }}");
+    EXPECT_FALSE(config["cmps"]["koral_4321_vapour"].contains("device_class"));
+    // A quantity the panel has not: its platform only, which removes an
+    // entity published before (by this run or an earlier one).
+    EXPECT_EQ(config["cmps"]["koral_4321_pressure"], nlohmann::json({{"p", "sensor"}}));
+
+    EXPECT_EQ(
+        nlohmann::json::parse(CommandResultJson("download", true, "8 pages \"ok\"", "/var/lib/koral/x.csv")),
+        nlohmann::json(
+            {{"command", "download"}, {"ok", true}, {"message", "8 pages \"ok\""}, {"file", "/var/lib/koral/x.csv"}}));
+    EXPECT_EQ(DownloadFormatOf(""), "csv");
+    EXPECT_EQ(DownloadFormatOf("trd"), "trd");
+    EXPECT_EQ(DownloadFormatOf(R"({"format":"txt"})"), "txt");
+    EXPECT_EQ(DownloadFormatOf("{}"), "csv");
+    for (const char* bad : {"../../etc/passwd", R"({"format":"exe"})", R"({"format":3})", "{broken"}) {
+        EXPECT_FALSE(DownloadFormatOf(bad)) << bad;
+    }
 }
 
 // A client that records what the bridge asks of it.
@@ -175,6 +384,12 @@ public:
         for (const auto& p : published) topics.push_back(p.topic);
         return topics;
     }
+    std::optional<Published> Last(const std::string& topic) const {
+        for (auto it = published.rbegin(); it != published.rend(); ++it) {
+            if (it->topic == topic) return *it;
+        }
+        return std::nullopt;
+    }
 
     MqttConnectSettings settings;
     std::string problem;  // what the failed attempts ran into
@@ -189,22 +404,21 @@ protected:
     MqttBridgeTest() {
         auto owned = std::make_unique<CRecordedClient>();
         client = owned.get();
-        bridge = std::make_unique<CMqttBridge>(loop, std::move(owned), MqttBridgeSettings{});
-        panel.m_panelSerial = 4321;
-        panel.m_firmwareVersion = 218;
-        panel.m_asterSupported = 1;  // an Aster probe: temperature 1 and humidity
-        panel.m_temp1 = 21.37;
-        panel.m_rh = 40.0;
-        panel.m_baroPresent = 1;
-        panel.m_noBarometer = 0;
+        MqttBridgeSettings settings;
+        settings.portName = "ttyUSB0";
+        settings.programVersion = "1.33";
+        settings.intervalMs = 10000;
+        bridge = std::make_unique<CMqttBridge>(loop, timers, std::move(owned), settings);
+        cycle.dataValid = true;
+        cycle.live = true;
+        cycle.serial = 4321;
+        cycle.firmwareVersion = 218;
+        cycle.available.temp1 = true;
+        cycle.available.humidity = true;
+        cycle.values[IndexOf(Quantity::Temp1)] = "21.37";
+        cycle.values[IndexOf(Quantity::Humidity)] = "40.0";
     }
-    // A cycle with live values (after the settle period).
-    void LiveCycle() {
-        display.UpdateDisplay(true);
-        display.OnSettleTimer();
-        display.UpdateDisplay(true);
-        bridge->OnDisplayUpdated(panel, display, true);
-    }
+    void Cycle(std::chrono::seconds at) { bridge->OnCycle(cycle, start + at); }
     void Connected() {
         client->onConnect(0, "");
         loop.RunOnce(0);
@@ -215,75 +429,200 @@ protected:
     }
 
     CPollLoop loop;
+    CLoopTimers loopTimers{loop};
+    std::unique_ptr<CTimerView> view = loopTimers.MakeView();
+    ITimerService& timers = *view;
     CRecordedClient* client = nullptr;
     std::unique_ptr<CMqttBridge> bridge;
-    CKoralDecoder panel;
-    test::CNullDisplayHost window;
-    CLiveDisplay display{panel, window};
+    MqttCycle cycle;
+    const std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 
-TEST_F(MqttBridgeTest, ConnectsWithTheWillOnceTheSerialIsKnownAndPublishesOnlyWhenConnected) {
-    bridge->OnDisplayUpdated(panel, display, false);
-    EXPECT_EQ(client->connects, 0) << "no serial number before a valid cycle";
-    LiveCycle();
-    ASSERT_EQ(client->connects, 1);
+TEST_F(MqttBridgeTest, ConnectsAtStartThenWithTheWillOfThePanelsIdAndPublishesAtMostOncePerInterval) {
+    bridge->Start();
+    ASSERT_EQ(client->connects, 1) << "the broker is tried at once, before the panel answers";
+    EXPECT_TRUE(client->settings.willTopic.empty());
+    Connected();
+
+    Cycle(std::chrono::seconds(0));
+    ASSERT_EQ(client->connects, 2) << "again, with the will of the panel's id";
     EXPECT_EQ(client->settings.willTopic, "koral/4321/status");
     EXPECT_EQ(client->settings.willPayload, "offline");
     EXPECT_TRUE(client->published.empty()) << "nothing is queued while not connected";
 
     Connected();
-    EXPECT_EQ(client->subscribed, std::vector<std::string>{"homeassistant/status"});
+    EXPECT_EQ(client->subscribed.back(), "koral/4321/cmd/+");
     EXPECT_EQ(CountOf("koral/4321/status"), 1u);
+    EXPECT_EQ(client->Last("koral/4321/status")->payload, "online") << "online only: no offline first";
     EXPECT_EQ(CountOf("koral/4321/state"), 1u) << "the last cycle goes out on connecting";
-    EXPECT_EQ(CountOf("homeassistant/sensor/koral_4321_temperature1/config"), 1u);
+    EXPECT_EQ(CountOf("homeassistant/device/koral_4321/config"), 1u);
+    EXPECT_EQ(client->Last("homeassistant/sensor/koral_4321_temperature1/config")->payload, "")
+        << "the configs of earlier versions are cleared";
 
-    LiveCycle();
+    for (int s = 1; s < 10; ++s) Cycle(std::chrono::seconds(s));
+    EXPECT_EQ(CountOf("koral/4321/state"), 1u) << "at most once per interval";
+    Cycle(std::chrono::seconds(10));
     EXPECT_EQ(CountOf("koral/4321/state"), 2u);
-    EXPECT_EQ(CountOf("homeassistant/sensor/koral_4321_temperature1/config"), 1u) << "configs only when they change";
+    EXPECT_EQ(CountOf("homeassistant/device/koral_4321/config"), 1u) << "the config only when it changes";
     EXPECT_EQ(CountOf("koral/4321/status"), 1u) << "the status only when it changes";
 
-    bridge->OnDisplayUpdated(panel, display, false);
-    ASSERT_EQ(client->published.back().topic, "koral/4321/status");
-    EXPECT_EQ(client->published.back().payload, "offline");
+    // A value without a number: its retained topic is cleared, never "???".
+    cycle.values[IndexOf(Quantity::Humidity)].reset();
+    Cycle(std::chrono::seconds(20));
+    EXPECT_EQ(client->Last("koral/4321/humidity")->payload, "");
+    EXPECT_TRUE(client->Last("koral/4321/humidity")->retain);
+    for (const auto& p : client->published) EXPECT_EQ(p.payload.find("???"), std::string::npos) << p.topic;
+
+    // The link is lost: offline, and the retained values go.
+    cycle.dataValid = cycle.live = false;
+    Cycle(std::chrono::seconds(21));
+    EXPECT_EQ(client->Last("koral/4321/status")->payload, "offline");
+    EXPECT_EQ(client->Last("koral/4321/temperature1")->payload, "");
+    EXPECT_EQ(client->connects, 2) << "the id stays while the link is lost";
 }
 
-TEST_F(MqttBridgeTest, DiscoveryAgainWhenHomeAssistantStartsAndAGoneQuantityLosesItsEntity) {
-    LiveCycle();
+// Subscribers never see "offline" then "online": each connection says
+// "online" once the values are live, "offline" only when a link that was
+// online is lost; the last will stays "offline".
+TEST_F(MqttBridgeTest, EachConnectionSaysOnlineOnlyAndTheWillStaysOffline) {
+    auto statuses = [&] {
+        std::vector<std::string> said;
+        for (const auto& p : client->published) {
+            if (p.topic == "koral/4321/status") said.push_back(p.payload);
+        }
+        return said;
+    };
+    using Said = std::vector<std::string>;
+    bridge->Start();
     Connected();
-    const std::string humidity = "homeassistant/sensor/koral_4321_humidity/config";
-    ASSERT_EQ(CountOf(humidity), 1u);
-    EXPECT_EQ(CountOf("homeassistant/sensor/koral_4321_temperature2/config"), 0u);
+    // The panel answers; its settle period runs, then the link is lost once
+    // before any value was live.
+    cycle.live = false;
+    Cycle(std::chrono::seconds(0));
+    Connected();
+    cycle.dataValid = false;
+    Cycle(std::chrono::seconds(1));
+    EXPECT_EQ(statuses(), Said{}) << "nothing was online yet";
+    cycle.dataValid = cycle.live = true;
+    Cycle(std::chrono::seconds(14));
+    EXPECT_EQ(statuses(), Said{"online"});
 
+    struct Reconnection {
+        const char* what;
+        bool panelLinkUp;
+        Said said;
+    };
+    for (const Reconnection& r : {Reconnection{"the broker back, the panel live", true, {"online"}},
+                                  Reconnection{"the broker back, the panel not", false, {}}}) {
+        client->published.clear();
+        client->onDisconnect();
+        loop.RunOnce(0);
+        cycle.dataValid = cycle.live = r.panelLinkUp;
+        Cycle(std::chrono::seconds(20));
+        Connected();
+        Cycle(std::chrono::seconds(21));
+        EXPECT_EQ(statuses(), r.said) << r.what;
+        EXPECT_EQ(client->settings.willPayload, "offline") << r.what;
+    }
+    // The link lost after "online": said once.
+    cycle.dataValid = cycle.live = true;
+    Cycle(std::chrono::seconds(40));
+    client->published.clear();
+    cycle.dataValid = cycle.live = false;
+    Cycle(std::chrono::seconds(41));
+    Cycle(std::chrono::seconds(42));
+    EXPECT_EQ(statuses(), Said{"offline"});
+}
+
+// The first connection is replaced once the panel's id is known: its
+// "connected" and its clean end, still on their way to the loop, are not
+// taken for the new connection (the journal said "connection lost").
+TEST_F(MqttBridgeTest, WhatAReplacedConnectionSaysLateIsNotTakenForTheNewOne) {
+    std::vector<std::string> log;
+    bridge->onLog = [&](const std::string& line, bool) { log.push_back(line); };
+    bridge->Start();
+    client->onConnect(0, "");
+    client->onDisconnect();
+    Cycle(std::chrono::seconds(0));
+    loop.RunOnce(0);
+    EXPECT_FALSE(bridge->Connected());
+    EXPECT_TRUE(log.empty()) << log.front();
+    Connected();
+    EXPECT_TRUE(bridge->Connected());
+    EXPECT_EQ(log, (std::vector<std::string>{"MQTT: connected to :1883 as koral/4321"}));
+}
+
+TEST_F(MqttBridgeTest, APanelWithSerialNumberZeroOrNoAnswerIsNamedByItsPort) {
+    std::vector<std::string> log;
+    bridge->onLog = [&](const std::string& line, bool) { log.push_back(line); };
+    bridge->Start();
+    cycle.dataValid = cycle.live = false;  // the link declared lost: the panel never answered
+    Cycle(std::chrono::seconds(0));
+    EXPECT_EQ(client->settings.willTopic, "koral/ttyUSB0/status");
+    Connected();
+    cycle.dataValid = cycle.live = true;
+    cycle.serial = 0;
+    Cycle(std::chrono::seconds(30));
+    Cycle(std::chrono::seconds(40));
+    EXPECT_EQ(bridge->Id(), "ttyUSB0");
+    EXPECT_EQ(CountOf("koral/ttyUSB0/state"), 2u);
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("serial number 0") != std::string::npos; }),
+              1)
+        << "said once";
+}
+
+TEST_F(MqttBridgeTest, DiscoveryAgainWhenHomeAssistantStartsAndCommandsGoToThePanel) {
+    bridge->Start();
+    Cycle(std::chrono::seconds(0));
+    Connected();
+    const std::string config = "homeassistant/device/koral_4321/config";
+    ASSERT_EQ(CountOf(config), 1u);
     client->onMessage("homeassistant/status", "offline");
     loop.RunOnce(0);
-    EXPECT_EQ(CountOf(humidity), 1u);
+    EXPECT_EQ(CountOf(config), 1u);
     client->onMessage("homeassistant/status", "online");
     loop.RunOnce(0);
-    EXPECT_EQ(CountOf(humidity), 2u);
+    EXPECT_EQ(CountOf(config), 2u);
 
-    // The probe loses its humidity channel: the entity is removed.
-    panel.m_asterNoRh = 1;
-    LiveCycle();
-    const auto it = std::find_if(client->published.rbegin(), client->published.rend(),
-                                 [&](const auto& p) { return p.topic == humidity; });
-    ASSERT_NE(it, client->published.rend());
-    EXPECT_TRUE(it->payload.empty());
-    EXPECT_TRUE(it->retain);
+    // The probe loses its humidity channel: the config says so, the value goes.
+    cycle.available.humidity = false;
+    Cycle(std::chrono::seconds(10));
+    const auto changed = nlohmann::json::parse(client->Last(config)->payload);
+    EXPECT_EQ(changed["cmps"]["koral_4321_humidity"], nlohmann::json({{"p", "sensor"}}));
+    EXPECT_EQ(client->Last("koral/4321/humidity")->payload, "");
+
+    std::vector<std::pair<std::string, std::string>> commands;
+    bridge->onCommand = [&](const std::string& name, const std::string& payload) {
+        commands.push_back({name, payload});
+    };
+    client->onMessage("koral/4321/cmd/clock_set", "");
+    client->onMessage("koral/4321/cmd/download", "trd");
+    client->onMessage("koral/4321/cmd/result", "{}");
+    client->onMessage("koral/4321/cmd/reboot", "");
+    loop.RunOnce(0);
+    EXPECT_EQ(commands, (std::vector<std::pair<std::string, std::string>>{{"clock_set", ""}, {"download", "trd"}}));
+    EXPECT_NE(client->Last("koral/4321/cmd/result")->payload.find("unknown command"), std::string::npos);
 }
 
-TEST_F(MqttBridgeTest, AFirstConnectionThatNeverComesOrIsRefusedIsReported) {
+TEST_F(MqttBridgeTest, AFirstConnectionThatFailsIsReportedWithItsCause) {
     std::string reason;
     bridge->onUnreachable = [&](const std::string& r) { reason = r; };
-    LiveCycle();
+    bridge->Start();
+    EXPECT_TRUE(timers.IsRunning(kMqttFirstConnectTimerId));
     bridge->OnFirstConnectTimer();
     EXPECT_NE(reason.find("no connection"), std::string::npos);
     EXPECT_EQ(reason.find('('), std::string::npos) << "nothing more is known";
     // What the attempts ran into is said with it.
     client->problem = "certificate verify failed";
     bridge->OnFirstConnectTimer();
-    EXPECT_NE(reason.find("no connection to "), std::string::npos) << reason;
     EXPECT_NE(reason.find("(certificate verify failed)"), std::string::npos) << reason;
 
+    // Refused at once: said at once, with the cause.
+    reason.clear();
+    client->onConnectFailed("connection refused by h:1883 (Connection refused)");
+    loop.RunOnce(0);
+    EXPECT_NE(reason.find("connection refused"), std::string::npos);
     reason.clear();
     client->onConnect(5, "not authorised");
     loop.RunOnce(0);
@@ -291,7 +630,7 @@ TEST_F(MqttBridgeTest, AFirstConnectionThatNeverComesOrIsRefusedIsReported) {
 
     // Once connected, a later refusal is only logged: the loop tries again.
     std::vector<std::string> log;
-    bridge->onLog = [&](const std::string& line) { log.push_back(line); };
+    bridge->onLog = [&](const std::string& line, bool) { log.push_back(line); };
     reason.clear();
     Connected();
     client->onDisconnect();
@@ -299,6 +638,39 @@ TEST_F(MqttBridgeTest, AFirstConnectionThatNeverComesOrIsRefusedIsReported) {
     loop.RunOnce(0);
     EXPECT_TRUE(reason.empty());
     EXPECT_EQ(log.size(), 3u);
+}
+
+TEST(LoopTimers, EachViewHasTheSameIdsOfItsOwn) {
+    CPollLoop loop;
+    CLoopTimers timers(loop);
+    auto a = timers.MakeView();
+    auto b = timers.MakeView();
+    std::vector<std::string> fired;
+    a->SetExpiryHandler([&](int id) { fired.push_back("a" + std::to_string(id)); });
+    b->SetExpiryHandler([&](int id) {
+        fired.push_back("b" + std::to_string(id));
+        if (id == 1030) loop.Quit(0);
+    });
+    a->Start(1030, 0, true);
+    b->Start(1067, 0, true);
+    b->Start(1030, 5, true);
+    EXPECT_TRUE(a->IsRunning(1030));
+    EXPECT_FALSE(a->IsRunning(1067));
+    a->Stop(1067);  // another's timer of that id is left alone
+    EXPECT_TRUE(b->IsRunning(1067));
+    EXPECT_EQ(loop.Run(), 0);
+    EXPECT_EQ(fired, (std::vector<std::string>{"a1030", "b1067", "b1030"}));
+    EXPECT_FALSE(b->IsRunning(1030)) << "a one-shot is over once it fired";
+
+    // A view that goes stops its timers; another's go on.
+    a->Start(1, 1000);
+    b->Start(1, 1000);
+    a.reset();
+    EXPECT_TRUE(b->IsRunning(1));
+    EXPECT_FALSE(loop.IsRunning(kTimerBlockSpan + 1)) << "the first view's block";
+    EXPECT_FALSE(b->IsRunning(-1));
+    b->Start(kTimerBlockSpan, 1);  // out of its block: ignored
+    EXPECT_FALSE(b->IsRunning(kTimerBlockSpan));
 }
 
 TEST(PollLoop, TimersFireByDueTimeAndCanBeStoppedOrRestartedFromAHandler) {

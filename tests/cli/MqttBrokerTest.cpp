@@ -16,7 +16,10 @@
 #include <mutex>
 #include <optional>
 
+#include <nlohmann/json.hpp>
+
 #include "CliRun.h"
+#include "app/StandardOptions.h"
 #include "common/TempFolder.h"
 
 namespace koral::test {
@@ -143,6 +146,9 @@ public:
     void Publish(const std::string& topic, const std::string& payload) {
         mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, false);
     }
+    void PublishRetained(const std::string& topic, const std::string& payload) {
+        mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(), 1, true);
+    }
 
 private:
     mosquitto* m_mosq = nullptr;
@@ -175,8 +181,11 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
     ASSERT_TRUE(sim.Start(ports, 3, {"--instant", "--temp1", "21.37", "--rh", "45.26", "--pressure", "1002.35"}));
     CSubscriber subscriber(broker->Port());
     ASSERT_TRUE(subscriber.Connected());
+    // An earlier version's config of the pressure, retained by the broker.
+    subscriber.PublishRetained("homeassistant/sensor/koral_4321_pressure/config", "{\"name\":\"old\"}");
     CChildProgram cli;
-    ASSERT_TRUE(cli.Launch(kCliProgram, {"record", "--port", "COM3", "--mqtt", Url()}));
+    ASSERT_TRUE(cli.Launch(kCliProgram, {"record", "--port", "COM3", "--mqtt", Url(), "--mqtt-interval", "1s"},
+                           {"STATE_DIRECTORY=" + folder.Path().string()}));
 
     const auto state = subscriber.WaitFor("koral/4321/state");
     ASSERT_TRUE(state) << cli.errors;
@@ -194,6 +203,18 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
     EXPECT_EQ(late.WaitForRetained("koral/4321/status"), "online");
     EXPECT_EQ(late.WaitForRetained("koral/4321/pressure"), "1002.4");
 
+    // One device config with a component per quantity; the second
+    // temperature, which the panel has not, with its platform only.
+    const auto config = late.WaitForRetained("homeassistant/device/koral_4321/config");
+    ASSERT_TRUE(config);
+    const nlohmann::json c = nlohmann::json::parse(*config);
+    EXPECT_EQ(c["dev"]["identifiers"][0], "koral_4321");
+    EXPECT_EQ(c["dev"]["sw_version"], "2.18");
+    EXPECT_EQ(c["dev"]["serial_number"], "4321");
+    EXPECT_EQ(c["o"]["name"], "koral-cli");
+    EXPECT_EQ(c["o"]["sw_version"], koral::ProgramVersion()) << "the program's version";
+    EXPECT_EQ(c["state_topic"], "koral/4321/state");
+    EXPECT_EQ(c["availability_topic"], "koral/4321/status");
     struct Entity {
         std::string key, deviceClass, unit;
     };
@@ -202,28 +223,43 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
                                                {"pressure", "atmospheric_pressure", "hPa"},
                                                {"dew_point", "temperature", "°C"},
                                                {"vapour", "", "ppm"}}) {
-        const auto config = late.WaitForRetained("homeassistant/sensor/koral_4321_" + e.key + "/config");
-        ASSERT_TRUE(config) << e.key;
-        const std::string& c = *config;
-        EXPECT_TRUE(Has(c, "\"unique_id\":\"koral_4321_" + e.key + "\"")) << c;
-        EXPECT_TRUE(Has(c, "\"state_topic\":\"koral/4321/state\"")) << c;
-        EXPECT_TRUE(Has(c, "\"value_template\":\"{{ value_json." + e.key + " }}\"")) << c;
-        EXPECT_EQ(Has(c, "\"device_class\":\"" + e.deviceClass + "\""), !e.deviceClass.empty()) << c;
-        EXPECT_TRUE(Has(c, "\"state_class\":\"measurement\"")) << c;
-        EXPECT_TRUE(Has(c, "\"unit_of_measurement\":\"" + e.unit + "\"")) << c;
-        EXPECT_TRUE(Has(c, "\"availability_topic\":\"koral/4321/status\"")) << c;
-        EXPECT_TRUE(Has(c, "\"expire_after\":")) << c;
-        EXPECT_TRUE(Has(c, "\"device\":{\"identifiers\":[\"koral_4321\"]")) << c;
-        EXPECT_TRUE(Has(c, "\"serial_number\":\"4321\",\"sw_version\":\"2.18\"")) << c;
-        EXPECT_TRUE(Has(c, "\"origin\":{\"name\":\"koral-cli\"")) << c;
+        const nlohmann::json& cmp = c["cmps"]["koral_4321_" + e.key];
+        EXPECT_EQ(cmp["p"], "sensor") << e.key;
+        EXPECT_EQ(cmp["unique_id"], "koral_4321_" + e.key);
+        EXPECT_EQ(cmp["default_entity_id"], "sensor.koral_4321_" + e.key);
+        EXPECT_EQ(cmp["value_template"], "{{ value_json." + e.key + " }}");
+        EXPECT_EQ(cmp.contains("device_class"), !e.deviceClass.empty()) << e.key;
+        EXPECT_EQ(cmp["state_class"], "measurement");
+        EXPECT_EQ(cmp["unit_of_measurement"], e.unit);
+        EXPECT_TRUE(cmp.contains("expire_after"));
+        EXPECT_FALSE(cmp.contains("object_id")) << "deprecated";
     }
-    EXPECT_EQ(late.Messages().count("homeassistant/sensor/koral_4321_temperature2/config"), 0u)
+    EXPECT_EQ(c["cmps"]["koral_4321_temperature2"], nlohmann::json({{"p", "sensor"}}))
         << "no entity for a quantity the panel does not have";
+    EXPECT_EQ(late.Messages().count("homeassistant/sensor/koral_4321_pressure/config"), 0u)
+        << "the config of an earlier version is gone";
 
-    // Home Assistant starting again asks for the configs anew.
-    subscriber.Forget("homeassistant/sensor/");
+    // Home Assistant starting again asks for the config anew.
+    subscriber.Forget("homeassistant/device/");
     subscriber.Publish("homeassistant/status", "online");
-    EXPECT_TRUE(subscriber.WaitFor("homeassistant/sensor/koral_4321_humidity/config", 30s));
+    EXPECT_TRUE(subscriber.WaitFor("homeassistant/device/koral_4321/config", 30s));
+
+    // The panel's commands, through the session that holds the port.
+    subscriber.Publish("koral/4321/cmd/clock_set", "");
+    const auto clock = subscriber.WaitFor(
+        "koral/4321/cmd/result", [](const auto& m) { return m.payload.find("clock_set") != std::string::npos; });
+    ASSERT_TRUE(clock) << cli.errors;
+    EXPECT_EQ(nlohmann::json::parse(clock->payload)["ok"], true) << clock->payload;
+    subscriber.Publish("koral/4321/cmd/download", "csv");
+    const auto download = subscriber.WaitFor(
+        "koral/4321/cmd/result", [](const auto& m) { return m.payload.find("\"download\"") != std::string::npos; });
+    ASSERT_TRUE(download) << cli.errors;
+    const nlohmann::json result = nlohmann::json::parse(download->payload);
+    EXPECT_EQ(result["ok"], true) << download->payload;
+    const std::string file = result.value("file", "");
+    EXPECT_EQ(file.rfind(folder.Path().string() + "/koral-4321-memory-", 0), 0u) << file;
+    EXPECT_FALSE(ReadFile(file).empty());
+    EXPECT_EQ(state->payload.find("???"), std::string::npos);
 
     // Killed without a word: the broker publishes the last will.
     ASSERT_TRUE(cli.Kill(SIGKILL));
@@ -251,22 +287,39 @@ TEST_F(CliMqtt, ReconnectsAfterTheBrokerRestartsAndSaysOfflineOnStop) {
     ASSERT_TRUE(subscriber.Connected());
     const auto state = subscriber.WaitFor("koral/4321/state", 60s);
     ASSERT_TRUE(state) << cli.errors;
-    EXPECT_TRUE(subscriber.WaitFor("homeassistant/sensor/koral_4321_temperature1/config"))
-        << "a new broker is told the configs again";
+    EXPECT_TRUE(subscriber.WaitFor("homeassistant/device/koral_4321/config"))
+        << "a new broker is told the config again";
 
-    // A clean stop says "offline" itself.
+    // A clean stop says "offline" itself, and clears the retained values.
     ASSERT_TRUE(cli.Kill(SIGTERM));
     EXPECT_EQ(cli.WaitExit(), 0) << cli.errors;
     EXPECT_TRUE(subscriber.WaitFor("koral/4321/status", [](const auto& m) { return m.payload == "offline"; }));
+    EXPECT_TRUE(subscriber.WaitFor("koral/4321/temperature1", [](const auto& m) { return m.payload.empty(); }))
+        << cli.errors;
+    CSubscriber afterwards(broker->Port());
+    EXPECT_EQ(afterwards.WaitForRetained("koral/4321/status"), "offline");
+    EXPECT_FALSE(afterwards.WaitForRetained("koral/4321/temperature1", 2s)) << "no value is left retained";
+    // Each connection said "online" only: never "offline" first.
+    EXPECT_EQ(cli.errors.find("<4>"), std::string::npos) << "no priority prefixes outside the journal";
 }
 
-TEST_F(CliMqtt, ABrokerThatCannotBeReachedEndsTheRecordingWithItsCode) {
+// Said at once with its cause, long before --timeout, even for a panel that
+// never answers: nothing listens there, the name is not found.
+TEST_F(CliMqtt, ABrokerThatCannotBeReachedEndsTheRecordingWithItsCause) {
     CSimRun sim;
-    ASSERT_TRUE(sim.Start(ports, 5, {"--instant"}));
-    CChildProgram cli;
-    const std::string nowhere = "mqtt://127.0.0.1:" + std::to_string(FreeTcpPort());
-    EXPECT_EQ(RunCli(cli, {"record", "--port", "COM5", "--mqtt", nowhere, "--timeout", "3"}), 6);
-    EXPECT_TRUE(Has(cli.errors, "MQTT broker unreachable")) << cli.errors;
+    ASSERT_TRUE(sim.Start(ports, 5, {"--unplugged"}));
+    struct Case {
+        std::string url, cause;
+    };
+    for (const Case& c : {Case{"mqtt://127.0.0.1:" + std::to_string(FreeTcpPort()), "connection refused"},
+                          Case{"mqtt://no-such-broker.invalid", "is not found"}}) {
+        CChildProgram cli;
+        const auto started = SteadyClock::now();
+        EXPECT_EQ(RunCli(cli, {"record", "--port", "COM5", "--mqtt", c.url, "--timeout", "60"}), 6) << c.url;
+        EXPECT_TRUE(Has(cli.errors, "MQTT broker unreachable")) << cli.errors;
+        EXPECT_TRUE(Has(cli.errors, c.cause)) << cli.errors;
+        EXPECT_LT(SteadyClock::now() - started, 30s) << "not after --timeout";
+    }
 }
 
 TEST_F(CliMqtt, ThePasswordComesFromTheEnvironmentAndIsNeverShown) {
@@ -299,7 +352,7 @@ TEST_F(CliMqtt, ThePasswordComesFromTheEnvironmentAndIsNeverShown) {
     EXPECT_EQ(RunCli(wrong, {"record", "--port", "COM6", "--mqtt", url, "--timeout", "10"},
                      {"KORAL_MQTT_PASSWORD=wrong-word"}),
               6);
-    EXPECT_TRUE(Has(wrong.errors, "refused")) << wrong.errors;
+    EXPECT_TRUE(Has(wrong.errors, "not authorised")) << wrong.errors;
     EXPECT_FALSE(Has(wrong.errors + wrong.output, "wrong-word"));
 
     CChildProgram right;

@@ -163,7 +163,7 @@ TEST_F(ComEnumerationTest, FindsThePresentPortsWithTheirDescriptionsInNumberOrde
     WriteFile(fs::path(paths.portsDir) / "notes.txt", "not a port");
 
     const std::vector<ComPortInfo> expected{
-        {1, "serial"},           {5, "FT232R USB UART"},   {33, "FT232R USB UART"},
+        {1, "serial", true},     {5, "FT232R USB UART"},   {33, "FT232R USB UART"},
         {34, "USB Serial Port"}, {65, "Pico - Board CDC"}, {200, ""},
     };
     EXPECT_EQ(EnumerateComPorts(paths), expected);

@@ -5,10 +5,16 @@
 #include <sys/signalfd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
 
+#include "Journal.h"
+#include "PortListing.h"
+#include "ServeConfig.h"
 #include "app/IniEx.h"
 #include "app/KoralSettings.h"
 #include "app/RecordingConfiguration.h"
@@ -20,7 +26,6 @@
 #include "memory/MemoryExport.h"
 #include "platform/SettingsFolder.h"
 #include "record/RecordFile.h"
-#include "record/RecordedValues.h"
 #include "settings/ClockSettings.h"
 #include "settings/PanelInfo.h"
 
@@ -28,11 +33,10 @@ namespace koral::cli {
 namespace {
 
 constexpr const char* kConfigFileName = "koralcfg.ini";
-constexpr const char* kProgramVersion = "0.1.0";
 // Reading the panel's settings after the link comes up.
 constexpr int kSettleSeconds = kSettlePeriodMs / 1000;
 
-void Error(const std::string& message) { std::fprintf(stderr, "koral-cli: %s\n", message.c_str()); }
+void Error(const std::string& message) { Log(Priority::Error, message); }
 
 std::string Two(int n) {
     char text[16];
@@ -60,10 +64,10 @@ RecordingSettings CliRecordingSettings(const KoralSettings& s) {
 }
 
 // The MQTT password: the first line of the file, else the environment.
-bool ReadMqttPassword(const CliOptions& o, std::string& password, std::string& error) {
-    if (!o.mqttPasswordFile.empty()) {
-        std::ifstream in(o.mqttPasswordFile);
-        if (!in) return error = "cannot read the MQTT password file " + o.mqttPasswordFile, false;
+bool ReadMqttPassword(const MqttOptions& o, std::string& password, std::string& error) {
+    if (!o.passwordFile.empty()) {
+        std::ifstream in(o.passwordFile);
+        if (!in) return error = "cannot read the MQTT password file " + o.passwordFile, false;
         std::getline(in, password);
         if (!password.empty() && password.back() == '\r') password.pop_back();
         return true;
@@ -72,65 +76,93 @@ bool ReadMqttPassword(const CliOptions& o, std::string& password, std::string& e
     return true;
 }
 
+// Where the download command writes: the service's state directory, else
+// the user's.
+std::string StateDirectory() {
+    if (const char* state = std::getenv("STATE_DIRECTORY"); state != nullptr && *state != '\0') {
+        const std::string first(state);
+        return first.substr(0, first.find(':'));
+    }
+    if (const char* xdg = std::getenv("XDG_STATE_HOME"); xdg != nullptr && *xdg == '/') {
+        return std::string(xdg) + "/koral";
+    }
+    if (const char* home = std::getenv("HOME"); home != nullptr && *home == '/') {
+        return std::string(home) + "/.local/state/koral";
+    }
+    return {};
+}
+
 }  // namespace
 
 CCliApp::CCliApp(CliOptions options) : m_options(std::move(options)) {}
 
 CCliApp::~CCliApp() {
-    m_mqtt.reset();
+    m_modbus.reset();
+    m_runners.clear();
     m_session.reset();
+    m_ownTimers.reset();
     if (m_signalFd >= 0) ::close(m_signalFd);
 }
 
 int CCliApp::Run() {
     if (m_options.command == Command::Ports) return RunPorts();
     int exitCode = kExitOk;
-    if (!Prepare(exitCode)) return exitCode;
-
-    m_session = std::make_unique<CCliSession>(m_loop, m_language, m_decimalPoint);
-    m_session->onDisplayUpdated = [this](bool valid) { OnDisplayUpdated(valid); };
-    m_session->onOtherTimer = [this](int id) {
-        if (id == kDeadlineTimerId) {
-            Fail(kExitNoAnswer, "no answer from the panel");
-        } else if (id == kMqttFirstConnectTimerId && m_mqtt) {
-            m_mqtt->OnFirstConnectTimer();
+    ServeConfig serve;
+    if (m_options.command == Command::Serve) {
+        std::ifstream in(m_options.configPath);
+        if (!in) {
+            Error("cannot read " + m_options.configPath);
+            return kExitFileError;
         }
-    };
+        std::ostringstream text;
+        text << in.rdbuf();
+        std::string error;
+        if (!ParseServeConfig(text.str(), serve, error)) {
+            Error(m_options.configPath + ": " + error);
+            return kExitUsage;
+        }
+        if (m_options.language.empty()) m_options.language = serve.language;
+        m_options.timeoutSeconds = serve.timeoutSeconds;
+        m_options.mqtt = serve.mqtt;
+    }
+    if (!Prepare(exitCode)) return exitCode;
+    if (m_options.command == Command::Serve && !serve.settingsPath.empty() &&
+        !ReadSettings(serve.settingsPath, true, exitCode)) {
+        return exitCode;
+    }
+
+    m_ownTimers = m_timers.MakeView();
+    m_ownTimers->SetExpiryHandler([this](int id) {
+        if (id == kDeadlineTimerId) Fail(kExitNoAnswer, "no answer from the panel");
+    });
     WatchStopSignals();
 
-    std::string error;
-    if (!m_session->OpenPort(m_port, error)) {
-        Error(error);
-        return kExitNoPort;
+    if (m_options.command == Command::Serve) return RunPanels(serve.panels, true, serve.modbus);
+    if (m_options.command == Command::Record) {
+        std::vector<PanelPlan> plans;
+        const std::vector<PortSpec> ports = m_options.ports.empty() ? std::vector<PortSpec>{m_port} : m_options.ports;
+        for (const PortSpec& port : ports) {
+            PanelPlan plan;
+            plan.port = port;
+            plan.csvPath = PathForPort(m_options.csvPath, port);
+            plan.trdPath = PathForPort(m_options.trdPath, port);
+            plan.intervalSeconds = m_options.intervalSeconds;
+            plan.separator = m_options.separator;
+            plan.modbusUnit = static_cast<int>(plans.size()) + 1;
+            plans.push_back(plan);
+        }
+        return RunPanels(plans, false, m_options.modbus);
     }
-    switch (m_options.command) {
-        case Command::Info: StartInfo(); break;
-        case Command::Read: StartRead(); break;
-        case Command::Record:
-            StartRecord(exitCode);
-            if (exitCode != kExitOk) return exitCode;
-            break;
-        case Command::Download: StartDownload(); break;
-        case Command::Clock: StartClock(); break;
-        default: return kExitUsage;
-    }
-    m_session->Start();
-    return m_loop.Run();
+    return RunCommand();
 }
 
 // ---- the configuration, the locale and the port ----
 
-bool CCliApp::Prepare(int& exitCode) {
-    const LocaleSelection locale = SelectUserLocale();
-    m_decimalPoint = locale.decimalPoint.empty() ? "." : locale.decimalPoint;
-
+bool CCliApp::ReadSettings(const std::string& path, bool named, int& exitCode) {
     CIniEx ini;
-    const std::string path = m_options.configPath.empty()
-                                 ? SettingsFolderFor(ThisProgramFolder()) + "/" + kConfigFileName
-                                 : m_options.configPath;
     // Read only: koral-cli never writes the configuration.
     const bool opened = ini.Open(path, false, false, true);
-    if (!opened && !m_options.configPath.empty()) {
+    if (!opened && named) {
         Error("cannot read the configuration " + path);
         exitCode = kExitFileError;
         return false;
@@ -138,20 +170,20 @@ bool CCliApp::Prepare(int& exitCode) {
     KoralSettings settings;
     if (opened) LoadSettings(ini, settings);
     const std::string language = m_options.language.empty() ? settings.m_language : m_options.language;
-    m_language = language == "pl" ? UiLanguage::Polish : UiLanguage::English;
-    m_memoryDewPoint = settings.m_memoryDewPoint != 0;
-    m_memoryVapour = settings.m_memoryVapour != 0;
-    m_recording = CliRecordingSettings(settings);
+    m_context.language = language == "pl" ? UiLanguage::Polish : UiLanguage::English;
+    m_context.memoryDewPoint = settings.m_memoryDewPoint != 0;
+    m_context.memoryVapour = settings.m_memoryVapour != 0;
+    m_context.recording = CliRecordingSettings(settings);
 
-    if (m_options.port) {
-        m_port = *m_options.port;
+    if (!m_options.ports.empty()) {
+        m_port = m_options.ports.front();
     } else if (settings.m_portKind == kPortKindUsb) {
         m_port.kind = PortSpec::Kind::Usb;
         m_port.serial = settings.m_portSerial;
     } else if (settings.m_portKind == kPortKindCom && settings.m_portNumber > 0) {
         m_port.kind = PortSpec::Kind::Com;
         m_port.number = settings.m_portNumber;
-    } else {
+    } else if (m_options.command != Command::Serve) {
         Error("no port chosen: give --port COMn, usb[:SERIAL] or a device path");
         exitCode = kExitNoPort;
         return false;
@@ -159,10 +191,22 @@ bool CCliApp::Prepare(int& exitCode) {
     return true;
 }
 
+bool CCliApp::Prepare(int& exitCode) {
+    const LocaleSelection locale = SelectUserLocale();
+    m_context.decimalPoint = locale.decimalPoint.empty() ? "." : locale.decimalPoint;
+    m_context.firstConnectTimeoutSeconds = m_options.timeoutSeconds;
+    m_context.mqtt = m_options.mqtt;
+    m_context.stateDirectory = StateDirectory();
+    const bool named = !m_options.configPath.empty() && m_options.command != Command::Serve;
+    const std::string path =
+        named ? m_options.configPath : SettingsFolderFor(ThisProgramFolder()) + "/" + kConfigFileName;
+    return ReadSettings(path, named, exitCode);
+}
+
 int CCliApp::RunPorts() {
     std::size_t found = 0;
     for (const ComPortInfo& port : EnumerateComPorts()) {
-        std::printf("%s\n", FormatComEntry(port).c_str());
+        std::printf("%s\n", PortListLine(port).c_str());
         ++found;
     }
     CUSBPort usb;
@@ -198,33 +242,132 @@ void CCliApp::WatchStopSignals() {
 }
 
 void CCliApp::OnStopSignal(int signal) {
-    if (m_options.command == Command::Record) {
+    if (m_options.command == Command::Record || m_options.command == Command::Serve) {
         Finish(kExitOk);
     } else {
         Finish(128 + signal);
     }
 }
 
-void CCliApp::ArmDeadline(int seconds) { m_loop.Start(kDeadlineTimerId, seconds * 1000, true); }
+void CCliApp::ArmDeadline(int seconds) { m_ownTimers->Start(kDeadlineTimerId, seconds * 1000, true); }
 
 void CCliApp::Fail(int code, const std::string& message) {
+    if (m_loop.QuitRequested()) return;
     Error(message);
     Finish(code);
 }
 
 void CCliApp::Finish(int code) {
     if (m_loop.QuitRequested()) return;
-    m_loop.Stop(kDeadlineTimerId);
+    if (m_ownTimers) m_ownTimers->Stop(kDeadlineTimerId);
     if (m_session) m_session->Recorder().Stop();
-    if (m_mqtt) m_mqtt->Stop();
+    for (auto& runner : m_runners) runner->Stop();
     m_loop.Quit(code);
 }
 
+// ---- record and serve: a runner per panel ----
+
+int CCliApp::RunPanels(std::vector<PanelPlan> plans, bool service, const std::optional<ModbusListen>& modbus) {
+    if (m_context.mqtt) {
+        std::string error;
+        if (!ReadMqttPassword(*m_context.mqtt, m_context.mqttPassword, error)) {
+            Error(error);
+            return kExitFileError;
+        }
+    }
+    // One panel of `record` is the whole program: what fails ends it, with
+    // its exit code. Of several, one failing leaves the others running.
+    const bool single = plans.size() == 1 && !service;
+    int failure = kExitOk;
+    for (PanelPlan& plan : plans) {
+        auto runner = std::make_unique<CPanelRunner>(m_loop, m_timers, m_context, plan);
+        runner->onFatal = [this, single, service](int code, const std::string& message) {
+            if (single || (code == kExitNoBroker && !service)) {
+                Fail(code, message);
+            } else {
+                Error(message);
+            }
+        };
+        int code = kExitOk;
+        if (!runner->Start(!single, code)) {
+            if (single) return code;
+            failure = code;
+            continue;
+        }
+        m_runners.push_back(std::move(runner));
+    }
+    if (m_runners.empty()) return failure;
+    if (m_loop.QuitRequested()) return m_loop.Run();
+
+    if (modbus) {
+        m_modbus = std::make_unique<CModbusServer>(m_loop, [this](int unit) -> std::optional<ModbusRegisters> {
+            for (const auto& runner : m_runners) {
+                if (runner->Plan().modbusUnit == unit) return runner->Registers();
+            }
+            return std::nullopt;
+        });
+        std::string error;
+        if (!m_modbus->Listen(*modbus, error)) {
+            Error(error);
+            Finish(kExitNoPort);
+            return m_loop.Run();
+        }
+        Log(Priority::Info, "Modbus TCP on " + modbus->address + ":" + std::to_string(m_modbus->Port()) +
+                                ", units 1.." + std::to_string(m_runners.size()));
+    }
+    return m_loop.Run();
+}
+
+// ---- the commands of one panel ----
+
+int CCliApp::RunCommand() {
+    if (m_port.kind == PortSpec::Kind::Usb) {
+        // Said at once: no panel on USB, neither through the D2XX library nor
+        // through the kernel's driver.
+        CUSBPort usb;
+        std::vector<std::string> serials;
+        const bool listed = usb.ListSerialNumbers(serials);
+        const bool found = m_port.serial.empty()
+                               ? !serials.empty()
+                               : std::find(serials.begin(), serials.end(), m_port.serial) != serials.end();
+        if (!found) {
+            Error("cannot open " + m_port.Text() + ": no Koral panel " +
+                  (m_port.serial.empty() ? std::string() : "with serial number " + m_port.serial + " ") +
+                  "is connected by USB (" +
+                  (usb.IsLoaded() || (listed && !serials.empty()) ? "the D2XX library lists none"
+                                                                  : "the D2XX library (libftd2xx.so) cannot be "
+                                                                    "loaded, and the kernel's driver lists none") +
+                  ")");
+            return kExitNoPort;
+        }
+    }
+    m_session = std::make_unique<CCliSession>(m_loop, m_timers, m_context.language, m_context.decimalPoint);
+    m_session->onDisplayUpdated = [this](bool valid) { OnDisplayUpdated(valid); };
+    std::string error;
+    if (!m_session->OpenPort(m_port, false, error)) {
+        Error(error);
+        return kExitNoPort;
+    }
+    switch (m_options.command) {
+        case Command::Info: StartInfo(); break;
+        case Command::Read: StartRead(); break;
+        case Command::Download: StartDownload(); break;
+        case Command::Clock: StartClock(); break;
+        default: return kExitUsage;
+    }
+    m_session->Start();
+    return m_loop.Run();
+}
+
 void CCliApp::OnDisplayUpdated(bool dataValid) {
-    if (m_mqtt) m_mqtt->OnDisplayUpdated(m_session->Panel(), m_session->Display(), dataValid);
     if (dataValid && !m_linkSeen) {
         m_linkSeen = true;
-        if (m_options.command != Command::Read) m_loop.Stop(kDeadlineTimerId);
+        if (m_options.command == Command::Read) {
+            // The link is up: the settle period comes on top of the wait.
+            ArmDeadline(kSettleSeconds + m_options.timeoutSeconds);
+        } else {
+            m_ownTimers->Stop(kDeadlineTimerId);
+        }
     }
     switch (m_options.command) {
         case Command::Info:
@@ -245,7 +388,8 @@ void CCliApp::OnDisplayUpdated(bool dataValid) {
                 Fail(kExitNoAnswer, "the panel stopped answering during the download");
             } else if (dataValid && !m_started) {
                 m_started = true;
-                if (!m_session->StartDownload(m_memoryDewPoint, m_memoryVapour, !m_options.dumpPath.empty())) {
+                if (!m_session->StartDownload(m_context.memoryDewPoint, m_context.memoryVapour,
+                                              !m_options.dumpPath.empty())) {
                     Fail(kExitFailure, "the panel offers no memory download");
                 }
             }
@@ -268,8 +412,6 @@ void CCliApp::OnDisplayUpdated(bool dataValid) {
     }
 }
 
-// ---- the commands ----
-
 void CCliApp::StartInfo() {
     ArmDeadline(m_options.timeoutSeconds);
     m_session->onLoadFromPanel = [this](SettingsExchange exchange) {
@@ -281,118 +423,67 @@ void CCliApp::StartInfo() {
 
 void CCliApp::PrintInfo() {
     const CKoralDecoder& p = m_session->Panel();
-    std::string text = PanelInfoText(p, m_language) + "\n";
-    const std::string probe = ProbeInfoText(p, m_language);
+    const UiLanguage language = m_context.language;
+    std::string text = PanelInfoText(p, language) + "\n";
+    const std::string probe = ProbeInfoText(p, language);
     if (!probe.empty()) text += '\n' + probe;
     if (p.m_baroPresent != 0) {
-        text += '\n' + std::string(m_language == UiLanguage::Polish ? "Barometr" : "Barometer") + "\n";
-        text += std::string(TextOf(IDS_INFO_VERSION, m_language)) + " " + std::to_string(p.m_baroVersion) + "\n";
-        text += std::string(TextOf(IDS_INFO_CALIBRATION, m_language)) + " " + Two(p.m_baroCalMonth) + "-" +
+        text += '\n' + std::string(language == UiLanguage::Polish ? "Barometr" : "Barometer") + "\n";
+        text += std::string(TextOf(IDS_INFO_VERSION, language)) + " " + std::to_string(p.m_baroVersion) + "\n";
+        text += std::string(TextOf(IDS_INFO_CALIBRATION, language)) + " " + Two(p.m_baroCalMonth) + "-" +
                 std::to_string(p.m_baroCalYear) + "\n";
     }
     std::fputs(text.c_str(), stdout);
 }
 
 void CCliApp::StartRead() {
-    // The settle period follows the first valid cycle.
-    ArmDeadline(m_options.timeoutSeconds + kSettleSeconds);
+    // Until the link comes up only the wait for the first answer counts;
+    // the settle period is added once it has come.
+    ArmDeadline(m_options.timeoutSeconds);
 }
 
 void CCliApp::PrintValues() {
     const CLiveDisplay& display = m_session->Display();
     const CKoralDecoder& panel = m_session->Panel();
+    // A row's text only while its value may be published: a stale value
+    // reads "???" like a missing one.
+    auto shownText = [&](const CValueRow& row, const PublishedValue& published) {
+        if (published.status == ValueStatus::Fresh || row.IsBlinking())
+            return row.ValueAreaText(display.DecimalPoint());
+        return std::string(kNoValueText);
+    };
     if (!m_options.json) {
         for (const MqttQuantity& q : kMqttQuantities) {
             if (!m_session->RowShown(q.quantity)) continue;
             const CValueRow& row = display.Row(q.quantity);
-            std::string line = row.Caption() + ": " + row.ValueAreaText(display.DecimalPoint());
-            if (row.IsBlinking()) line += " (" + std::string(m_language == UiLanguage::Polish ? "błąd" : "error") + ")";
+            std::string line =
+                row.Caption() + ": " + shownText(row, PublishedValueOf(m_session->Session(), q.quantity));
+            if (row.IsBlinking()) {
+                line += " (" + std::string(m_context.language == UiLanguage::Polish ? "błąd" : "error") + ")";
+            }
             std::printf("%s\n", line.c_str());
         }
         return;
     }
-    std::string json = "{\"serial\":" + std::to_string(panel.m_panelSerial) +
-                       ",\"firmware\":" + JsonString(FirmwareText(panel.m_firmwareVersion)) +
-                       ",\"time\":" + JsonString(IsoDateTime(LocalSystemTime())) + ",\"values\":{";
-    bool first = true;
+    using Json = nlohmann::ordered_json;
+    Json values = Json::object();
     for (const MqttQuantity& q : kMqttQuantities) {
         if (!m_session->RowShown(q.quantity)) continue;
         const CValueRow& row = display.Row(q.quantity);
-        const std::optional<std::string> number = ShownNumber(row, ".");
-        json += std::string(first ? "" : ",") + JsonString(q.key) + ":{";
-        json += "\"caption\":" + JsonString(row.Caption());
-        json += ",\"text\":" + JsonString(row.ValueAreaText(display.DecimalPoint()));
-        json += ",\"value\":" + (number ? *number : std::string("null"));
-        json += ",\"unit\":" + JsonString(q.unit);
-        json += ",\"ok\":" + std::string(row.IsValueShown() && !row.IsBlinking() ? "true" : "false") + "}";
-        first = false;
+        const PublishedValue published = PublishedValueOf(m_session->Session(), q.quantity);
+        // The number with the row's digits (1001.0, 11250).
+        const Json number = published.text ? Json::parse(*published.text, nullptr, false) : Json();
+        values[std::string(q.key)] = {{"caption", row.Caption()},
+                                      {"text", shownText(row, published)},
+                                      {"value", number.is_number() ? number : Json()},
+                                      {"unit", q.unit},
+                                      {"ok", published.status == ValueStatus::Fresh}};
     }
-    json += "}}";
-    std::printf("%s\n", json.c_str());
-}
-
-void CCliApp::StartRecord(int& exitCode) {
-    RecordingSettings& r = m_recording;
-    r.m_logText = !m_options.csvPath.empty();
-    r.m_logBinary = !m_options.trdPath.empty();
-    r.m_textFileName = m_options.csvPath;
-    r.m_binaryFileName = m_options.trdPath;
-    if (m_options.intervalSeconds > 0) r.m_interval = m_options.intervalSeconds;
-    // A CSV file gets commas, or semicolons where the decimal mark is a comma
-    // (a spreadsheet then reads the numbers unquoted).
-    r.m_separator = m_options.separator.value_or(m_decimalPoint == "," ? kSeparatorSemicolon : kSeparatorComma);
-    r.m_addComment = false;
-    r.m_addSerial = false;
-    // Said now rather than after the settle period: each file must open.
-    for (const std::string* path : {&r.m_textFileName, &r.m_binaryFileName}) {
-        if (path->empty()) continue;
-        CRecordFile probe;
-        if (!probe.Open(*path)) {
-            Error("cannot open " + *path + ": " + std::strerror(probe.Error()));
-            exitCode = kExitFileError;
-            return;
-        }
-    }
-    m_session->Recorder().SetSettings(r);
-    m_session->onRecordingMessage = [this](int stringId) {
-        Fail(kExitFileError, std::string(TextOf(stringId, m_language)));
-    };
-    m_session->onRecordingWriteError = [this](int stringId) {
-        if (stringId != 0) {
-            Error(std::string(TextOf(stringId, m_language)));
-        } else {
-            Error("the records are written again");
-        }
-    };
-
-    if (!m_options.mqtt) return;
-    std::unique_ptr<IMqttClient> client = MakeMosquittoClient();
-    if (!client) {
-        Error("MQTT is not available: koral-cli was built without libmosquitto");
-        exitCode = kExitUsage;
-        return;
-    }
-    MqttBridgeSettings s;
-    s.connect.host = m_options.mqtt->host;
-    s.connect.port = m_options.mqtt->port;
-    s.connect.tls = m_options.mqtt->tls;
-    s.connect.caFile = m_options.mqttCaFile;
-    s.connect.user = m_options.mqttUser;
-    std::string error;
-    if (!ReadMqttPassword(m_options, s.connect.password, error)) {
-        Error(error);
-        exitCode = kExitFileError;
-        return;
-    }
-    s.prefix = m_options.mqttPrefix;
-    s.discoveryPrefix = m_options.discoveryPrefix;
-    s.programVersion = kProgramVersion;
-    s.firstConnectTimeoutMs = m_options.timeoutSeconds * 1000;
-    m_mqtt = std::make_unique<CMqttBridge>(m_loop, std::move(client), std::move(s));
-    m_mqtt->onUnreachable = [this](const std::string& reason) {
-        Fail(kExitNoBroker, "MQTT broker unreachable: " + reason);
-    };
-    m_mqtt->onLog = [](const std::string& line) { std::fprintf(stderr, "koral-cli: %s\n", line.c_str()); };
+    const Json json = {{"serial", panel.m_panelSerial},
+                       {"firmware", FirmwareText(panel.m_firmwareVersion)},
+                       {"time", IsoDateTime(LocalSystemTime())},
+                       {"values", values}};
+    std::printf("%s\n", json.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
 }
 
 void CCliApp::StartDownload() {
@@ -415,10 +506,13 @@ void CCliApp::StartDownload() {
 
 void CCliApp::OnDownloadProgress(int done, int pages) {
     if (pages <= 0) return;
-    const int percent = done * 100 / pages;
+    // Of a 257-page memory the last page cannot be read: 256 is all there is.
+    const int readable = m_session->Download().LastPageUnreadable() ? pages - 1 : pages;
+    done = std::min(done, readable);
+    const int percent = done * 100 / readable;
     if (m_progressOnTerminal) {
         constexpr int kWidth = 40;
-        const int filled = done * kWidth / pages;
+        const int filled = done * kWidth / readable;
         std::fprintf(stderr, "\r[%s%s] %3d%% %d/%d", std::string(static_cast<std::size_t>(filled), '#').c_str(),
                      std::string(static_cast<std::size_t>(kWidth - filled), '.').c_str(), percent, done, pages);
         std::fflush(stderr);
@@ -437,11 +531,11 @@ void CCliApp::OnDownloadFinished() {
     }
     if (!m_options.outPath.empty()) {
         MemoryExportOptions o;
-        o.separator = m_recording.m_separator;
+        o.separator = m_context.recording.m_separator;
         if (m_options.separator) o.separator = *m_options.separator;
         o.panelSerial = m_session->Panel().m_panelSerial;
-        o.language = m_language;
-        o.decimalPoint = m_decimalPoint;
+        o.language = m_context.language;
+        o.decimalPoint = m_context.decimalPoint;
         const bool append = m_options.append;
         switch (ExportMemory(m_options.outPath, download.Records(), o, [append] { return append; })) {
             case MemoryExportResult::Written: break;
@@ -451,8 +545,13 @@ void CCliApp::OnDownloadFinished() {
                 return;
         }
     }
+    if (download.LastPageUnreadable()) {
+        // As the memory window says it.
+        std::fprintf(stderr, "the last page of the memory (page %d of %d) cannot be read\n", download.Pages(),
+                     download.Pages());
+    }
     std::fprintf(stderr, "%zu records from %d pages (%.1f%% of the memory used)\n", download.Records().size(),
-                 download.Pages(), download.UsedPercent());
+                 download.LastPageUnreadable() ? download.Pages() - 1 : download.Pages(), download.UsedPercent());
     Finish(kExitOk);
 }
 
@@ -462,7 +561,9 @@ void CCliApp::StartClock() {
         std::printf("%s\n", IsoDateTime(LocalSystemTime()).c_str());
         Finish(kExitOk);
     };
-    m_session->onMessage = [this](int stringId) { Fail(kExitFailure, std::string(TextOf(stringId, m_language))); };
+    m_session->onMessage = [this](int stringId) {
+        Fail(kExitFailure, std::string(TextOf(stringId, m_context.language)));
+    };
 }
 
 }  // namespace koral::cli

@@ -1,11 +1,15 @@
 #include "CliOptions.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <map>
 
 namespace koral::cli {
 namespace {
 
+// The one number parser of the formats below: the whole text, decimal.
 std::optional<long long> ParseNumber(std::string_view text) {
     if (text.empty()) return std::nullopt;
     long long value = 0;
@@ -21,7 +25,203 @@ std::string Lower(std::string text) {
     return text;
 }
 
+constexpr const char* kPortPattern = "{port}";
+
+// Everything the command line fills, for the parser to write into.
+struct Targets {
+    CliOptions o;
+    std::vector<std::string> ports;
+    std::string interval;
+    std::string separator;
+    std::string mqttUrl;
+    std::string refusedPassword;
+    std::string mqttInterval;
+    std::string modbus;
+    std::string set;
+    MqttOptions mqtt;
+};
+
+// A check of CLI11 from a parser of ours: the text is taken when it parses.
+template <typename Parse>
+CLI::Validator Accepts(Parse parse, std::string message) {
+    return CLI::Validator([parse, message](std::string& text) { return parse(text) ? std::string() : message; }, "",
+                          "");
+}
+
+void AddCommonOptions(CLI::App& app, Targets& t) {
+    app.add_option("--port", t.ports,
+                   "the panel's port: COMn, usb, usb:SERIAL or a device path such as /dev/ttyUSB0 (record: "
+                   "several; default: the port of koralcfg.ini)")
+        ->type_name("PORT")
+        ->check(Accepts([](const std::string& s) { return ParsePortSpec(s).has_value(); },
+                        "takes COMn, usb, usb:SERIAL or a device path"));
+    app.add_option("--config", t.o.configPath,
+                   "the configuration koralcfg.ini (read only; default: the settings file below); for serve, "
+                   "the file of panels, broker and Modbus listener")
+        ->type_name("FILE");
+    app.add_option("--lang", t.o.language, "language of captions and headers (default: the configuration's, else en)")
+        ->type_name("pl|en")
+        ->check(CLI::IsMember({"pl", "en"}).description(""));
+    app.add_option("--timeout", t.o.timeoutSeconds, "how long to wait for the panel's first answer (default 30)")
+        ->type_name("SECONDS")
+        ->check(CLI::Range(1, 3600).description(""));
+}
+
+void AddMqttOptions(CLI::App& record, Targets& t) {
+    const std::string group = "MQTT";
+    record.add_option("--mqtt", t.mqttUrl, "publish to this broker (mqtts://: TLS, port 8883)")
+        ->type_name("mqtt://HOST[:PORT]")
+        ->group(group)
+        ->check(CLI::Validator(
+            [](std::string& s) {
+                std::string error;
+                return ParseBrokerUrl(s, error) ? std::string() : error;
+            },
+            "", ""));
+    record.add_option("--mqtt-user", t.mqtt.user, "the broker's user (or NAME@ in the URL)")
+        ->type_name("NAME")
+        ->group(group);
+    record
+        .add_option("--mqtt-password-file", t.mqtt.passwordFile,
+                    "the password: the first line of FILE (else KORAL_MQTT_PASSWORD; never on the command line)")
+        ->type_name("FILE")
+        ->group(group);
+    // Refused with its reason; not shown in the help.
+    record.add_option("--mqtt-password", t.refusedPassword)
+        ->group("")
+        ->check(CLI::Validator(
+            [](std::string&) {
+                return std::string(
+                    "is not taken: the password would show in the process list; use --mqtt-password-file FILE or "
+                    "KORAL_MQTT_PASSWORD");
+            },
+            "", ""));
+    record.add_option("--mqtt-cafile", t.mqtt.caFile, "certificate authorities for mqtts (default: the system's)")
+        ->type_name("FILE")
+        ->group(group);
+    record.add_option("--mqtt-prefix", t.mqtt.prefix, "topic prefix (default koral)")->type_name("TOPIC")->group(group);
+    record
+        .add_option("--discovery-prefix", t.mqtt.discoveryPrefix,
+                    "Home Assistant discovery prefix (default homeassistant)")
+        ->type_name("TOPIC")
+        ->group(group);
+    record
+        .add_option("--mqtt-interval", t.mqttInterval,
+                    "publish the values at most this often (default: the recording interval, else 10s)")
+        ->type_name("INTERVAL")
+        ->group(group)
+        ->check(Accepts([](const std::string& s) { return ParseInterval(s).has_value(); },
+                        "takes 1s..23:59:59 (10, 10s, 5m, 1h or hh:mm:ss)"));
+}
+
+// The whole command line; `t` receives what it reads.
+std::unique_ptr<CLI::App> MakeApp(Targets& t) {
+    auto app = std::make_unique<CLI::App>(
+        "The Koral panel without a desktop: the same polling, recording and memory download as the koral program, "
+        "for servers and scripts.",
+        "koral-cli");
+    app->set_help_flag();  // our own, which prints every command
+    app->add_flag("-h,--help", t.o.help, "print this help and exit");
+    app->add_flag("--version", t.o.version, "print the version and exit");
+    app->fallthrough();
+    app->require_subcommand(0, 1);
+    AddCommonOptions(*app, t);
+    auto separator = [&t](CLI::App& command) {
+        return command
+            .add_option("--separator", t.separator,
+                        "the CSV separator (default: comma, semicolon where the decimal mark is a comma)")
+            ->type_name("tab|comma|semicolon")
+            ->check(CLI::IsMember({"tab", "comma", "semicolon"}).description(""));
+    };
+
+    app->add_subcommand("ports", "list the COM ports and USB panels the port dialog would list")->callback([&t] {
+        t.o.command = Command::Ports;
+    });
+    app->add_subcommand("info", "firmware, serial number, probes, barometer, calibration dates")->callback([&t] {
+        t.o.command = Command::Info;
+    });
+    CLI::App* read =
+        app->add_subcommand("read", "wait out the 12 s settle period, print one cycle of values as the rows show them");
+    read->callback([&t] { t.o.command = Command::Read; });
+    read->add_flag("--json", t.o.json, "the values as one JSON object");
+
+    CLI::App* record = app->add_subcommand(
+        "record", "record (and publish, and serve over Modbus) one or more panels until SIGTERM or SIGINT");
+    record->callback([&t] { t.o.command = Command::Record; });
+    record->add_option("--csv", t.o.csvPath, "record into this text or CSV file (several ports: a name with {port})")
+        ->type_name("FILE");
+    record->add_option("--trd", t.o.trdPath, "record into this chart file (several ports: a name with {port})")
+        ->type_name("FILE");
+    record->add_option("--interval", t.interval, "the recording interval (default: the configuration's)")
+        ->type_name("INTERVAL")
+        ->check(Accepts([](const std::string& s) { return ParseInterval(s).has_value(); },
+                        "takes 1s..23:59:59 (10, 10s, 5m, 1h or hh:mm:ss)"));
+    separator(*record);
+    record
+        ->add_option("--modbus", t.modbus,
+                     "serve the values as Modbus TCP input registers, one unit per panel (address: 127.0.0.1)")
+        ->type_name("[ADDR:]PORT")
+        ->check(Accepts([](const std::string& s) { return ParseModbusListen(s).has_value(); },
+                        "takes [ADDR:]PORT with PORT 1..65535"));
+    AddMqttOptions(*record, t);
+
+    CLI::App* download = app->add_subcommand("download", "download the logger memory");
+    download->callback([&t] { t.o.command = Command::Download; });
+    download->add_option("--out", t.o.outPath, "export into FILE.csv, FILE.txt or FILE.trd")->type_name("FILE");
+    download->add_flag("--append", t.o.append, "append to an existing export instead of replacing it");
+    download->add_option("--dump", t.o.dumpPath, "write the raw memory image (with the empty pages)")
+        ->type_name("FILE");
+    separator(*download);
+
+    CLI::App* clock = app->add_subcommand("clock", "print the panel clock, or set it to this computer's time");
+    clock->callback([&t] { t.o.command = Command::Clock; });
+    clock->add_option("--set", t.set, "set the panel clock to this computer's local time")
+        ->type_name("now")
+        ->check(CLI::IsMember({"now"}).description(""));
+
+    app->add_subcommand("serve", "record, publish and serve the panels of the --config file until SIGTERM")
+        ->callback([&t] { t.o.command = Command::Serve; });
+
+    app->footer(
+        "Exit codes: 0 done, 1 refused or failed, 2 wrong command line, 3 no port, 4 no answer from the panel,\n"
+        "5 file cannot be opened or written, 6 MQTT broker cannot be reached.");
+    return app;
+}
+
 }  // namespace
+
+std::string PortSpec::Text() const {
+    switch (kind) {
+        case Kind::Com: return "COM" + std::to_string(number);
+        case Kind::Device: return device;
+        case Kind::Usb: return serial.empty() ? "usb" : "usb:" + serial;
+        case Kind::None: break;
+    }
+    return {};
+}
+
+std::string PortSpec::ShortName() const {
+    switch (kind) {
+        case Kind::Com: return "COM" + std::to_string(number);
+        case Kind::Device: {
+            std::string name = device.substr(device.find_last_of('/') + 1);
+            return name.empty() ? std::string("device") : name;
+        }
+        case Kind::Usb: return serial.empty() ? "usb" : "usb-" + serial;
+        case Kind::None: break;
+    }
+    return "none";
+}
+
+std::string PathForPort(const std::string& pattern, const PortSpec& port) {
+    std::string path = pattern;
+    for (std::size_t at = path.find(kPortPattern); at != std::string::npos; at = path.find(kPortPattern, at)) {
+        const std::string name = port.ShortName();
+        path.replace(at, std::char_traits<char>::length(kPortPattern), name);
+        at += name.size();
+    }
+    return path;
+}
 
 std::optional<PortSpec> ParsePortSpec(const std::string& text) {
     PortSpec spec;
@@ -36,7 +236,7 @@ std::optional<PortSpec> ParsePortSpec(const std::string& text) {
         if (text.size() > 4) spec.serial = text.substr(4);
         return spec;
     }
-    if (StartsWith(lower, "com")) {
+    if (StartsWith(lower, "com") && text.size() > 3) {
         const auto n = ParseNumber(std::string_view(text).substr(3));
         if (!n || *n < 1 || *n > 1024 || text[3] == '0' || text[3] == '+') return std::nullopt;
         spec.kind = PortSpec::Kind::Com;
@@ -58,19 +258,12 @@ std::optional<int> ParseInterval(const std::string& text) {
         seconds = *h * 3600 + *m * 60 + *s;
     } else {
         if (text.empty()) return std::nullopt;
+        static const std::map<char, long long> units = {{'s', 1}, {'m', 60}, {'h', 3600}};
         long long unit = 1;
         std::string_view number = text;
-        switch (text.back()) {
-            case 's': number.remove_suffix(1); break;
-            case 'm':
-                unit = 60;
-                number.remove_suffix(1);
-                break;
-            case 'h':
-                unit = 3600;
-                number.remove_suffix(1);
-                break;
-            default: break;
+        if (const auto it = units.find(text.back()); it != units.end()) {
+            unit = it->second;
+            number.remove_suffix(1);
         }
         const auto n = ParseNumber(number);
         if (!n || *n < 0 || *n > 86399) return std::nullopt;
@@ -78,6 +271,13 @@ std::optional<int> ParseInterval(const std::string& text) {
     }
     if (seconds < 1 || seconds > 86399) return std::nullopt;
     return static_cast<int>(seconds);
+}
+
+std::optional<int> ParseSeparator(const std::string& text) {
+    static const std::map<std::string, int> separators = {{"tab", 0}, {"comma", 1}, {"semicolon", 2}};
+    const auto it = separators.find(text);
+    if (it == separators.end()) return std::nullopt;
+    return it->second;
 }
 
 std::optional<BrokerUrl> ParseBrokerUrl(const std::string& text, std::string& error) {
@@ -130,177 +330,100 @@ std::optional<BrokerUrl> ParseBrokerUrl(const std::string& text, std::string& er
     return url;
 }
 
-bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& result, std::string& error) {
-    CliOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string text;
-        if (arg == "-h" || arg == "--help") {
-            o.help = true;
-        } else if (arg == "--version") {
-            o.version = true;
-        } else if (arg == "--port") {
-            if (!value(text)) return false;
-            o.port = ParsePortSpec(text);
-            if (!o.port) return error = "--port takes COMn, usb, usb:SERIAL or a device path", false;
-        } else if (arg == "--config") {
-            if (!value(o.configPath)) return false;
-        } else if (arg == "--lang") {
-            if (!value(o.language)) return false;
-            if (o.language != "pl" && o.language != "en") return error = "--lang takes pl or en", false;
-        } else if (arg == "--timeout") {
-            if (!value(text)) return false;
-            const auto n = ParseNumber(text);
-            if (!n || *n < 1 || *n > 3600) return error = "--timeout takes 1..3600 seconds", false;
-            o.timeoutSeconds = static_cast<int>(*n);
-        } else if (arg == "--json") {
-            o.json = true;
-        } else if (arg == "--csv") {
-            if (!value(o.csvPath)) return false;
-        } else if (arg == "--trd") {
-            if (!value(o.trdPath)) return false;
-        } else if (arg == "--interval") {
-            if (!value(text)) return false;
-            const auto seconds = ParseInterval(text);
-            if (!seconds) return error = "--interval takes 1s..23:59:59 (10, 10s, 5m, 1h or hh:mm:ss)", false;
-            o.intervalSeconds = *seconds;
-        } else if (arg == "--separator") {
-            if (!value(text)) return false;
-            if (text == "tab")
-                o.separator = 0;
-            else if (text == "comma")
-                o.separator = 1;
-            else if (text == "semicolon")
-                o.separator = 2;
-            else
-                return error = "--separator takes tab, comma or semicolon", false;
-        } else if (arg == "--out") {
-            if (!value(o.outPath)) return false;
-        } else if (arg == "--dump") {
-            if (!value(o.dumpPath)) return false;
-        } else if (arg == "--append") {
-            o.append = true;
-        } else if (arg == "--set") {
-            if (!value(text)) return false;
-            if (text != "now") return error = "--set takes now", false;
-            o.clockSetNow = true;
-        } else if (arg == "--mqtt") {
-            if (!value(text)) return false;
-            o.mqtt = ParseBrokerUrl(text, error);
-            if (!o.mqtt) return false;
-        } else if (arg == "--mqtt-user") {
-            if (!value(o.mqttUser)) return false;
-        } else if (arg == "--mqtt-password") {
-            error =
-                "--mqtt-password is not taken: the password would show in the process list; use "
-                "--mqtt-password-file FILE or KORAL_MQTT_PASSWORD";
-            return false;
-        } else if (arg == "--mqtt-password-file") {
-            if (!value(o.mqttPasswordFile)) return false;
-        } else if (arg == "--mqtt-cafile") {
-            if (!value(o.mqttCaFile)) return false;
-        } else if (arg == "--mqtt-prefix") {
-            if (!value(o.mqttPrefix)) return false;
-        } else if (arg == "--discovery-prefix") {
-            if (!value(o.discoveryPrefix)) return false;
-        } else if (!arg.empty() && arg[0] == '-') {
-            return error = "unknown option " + arg, false;
-        } else if (o.command == Command::None) {
-            if (arg == "ports")
-                o.command = Command::Ports;
-            else if (arg == "info")
-                o.command = Command::Info;
-            else if (arg == "read")
-                o.command = Command::Read;
-            else if (arg == "record")
-                o.command = Command::Record;
-            else if (arg == "download")
-                o.command = Command::Download;
-            else if (arg == "clock")
-                o.command = Command::Clock;
-            else
-                return error = "unknown command " + arg, false;
-        } else {
-            return error = "unexpected argument " + arg, false;
-        }
+std::optional<ModbusListen> ParseModbusListen(const std::string& text) {
+    ModbusListen listen;
+    std::string_view port = text;
+    if (StartsWith(text, "[")) {
+        const auto close = text.find("]:");
+        if (close == std::string::npos || close < 2) return std::nullopt;
+        listen.address = text.substr(1, close - 1);
+        port = std::string_view(text).substr(close + 2);
+    } else if (const auto colon = text.rfind(':'); colon != std::string::npos) {
+        if (colon == 0 || text.find(':') != colon) return std::nullopt;
+        listen.address = text.substr(0, colon);
+        port = std::string_view(text).substr(colon + 1);
     }
+    const auto n = ParseNumber(port);
+    if (!n || *n < 1 || *n > 65535) return std::nullopt;
+    listen.port = static_cast<int>(*n);
+    return listen;
+}
 
-    for (const std::string* topic : {&o.mqttPrefix, &o.discoveryPrefix}) {
-        if (topic->empty() || topic->find_first_of("+#") != std::string::npos) {
-            return error = "an MQTT topic prefix must not be empty nor hold + or #", false;
-        }
+bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& result, std::string& error) {
+    Targets t;
+    const auto app = MakeApp(t);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them last first
+        app->parse(reversed);
+    } catch (const CLI::ParseError& e) {
+        error = e.what();
+        return false;
     }
+    CliOptions& o = t.o;
     if (o.help || o.version) {
         result = o;
         return true;
     }
+    for (const std::string& text : t.ports) o.ports.push_back(*ParsePortSpec(text));
+    if (!t.interval.empty()) o.intervalSeconds = *ParseInterval(t.interval);
+    if (!t.separator.empty()) o.separator = ParseSeparator(t.separator);
+    if (!t.modbus.empty()) o.modbus = ParseModbusListen(t.modbus);
+    o.clockSetNow = !t.set.empty();
+
+    if (!t.mqttUrl.empty()) {
+        MqttOptions mqtt = t.mqtt;
+        mqtt.url = *ParseBrokerUrl(t.mqttUrl, error);
+        if (!t.mqttInterval.empty()) mqtt.intervalSeconds = *ParseInterval(t.mqttInterval);
+        for (const std::string* topic : {&mqtt.prefix, &mqtt.discoveryPrefix}) {
+            if (topic->empty() || topic->find_first_of("+#") != std::string::npos) {
+                return error = "an MQTT topic prefix must not be empty nor hold + or #", false;
+            }
+        }
+        if (!mqtt.url.user.empty()) {
+            if (!mqtt.user.empty() && mqtt.user != mqtt.url.user)
+                return error = "two different MQTT users given", false;
+            mqtt.user = mqtt.url.user;
+        }
+        o.mqtt = mqtt;
+    }
+
     if (o.command == Command::None)
-        return error = "no command given (ports, info, read, record, download, clock)", false;
-    if (o.command == Command::Record && o.csvPath.empty() && o.trdPath.empty() && !o.mqtt) {
-        return error = "record needs --csv FILE, --trd FILE or --mqtt URL", false;
+        return error = "no command given (ports, info, read, record, download, clock, serve)", false;
+    if (o.command == Command::Record && o.csvPath.empty() && o.trdPath.empty() && !o.mqtt && !o.modbus) {
+        return error = "record needs --csv FILE, --trd FILE, --mqtt URL or --modbus PORT", false;
     }
     if (o.command == Command::Download && o.outPath.empty() && o.dumpPath.empty()) {
         return error = "download needs --out FILE.csv|.txt|.trd or --dump FILE", false;
     }
-    if (o.mqtt && o.command != Command::Record) return error = "--mqtt goes with record", false;
-    if (o.mqtt && !o.mqtt->user.empty()) {
-        if (!o.mqttUser.empty() && o.mqttUser != o.mqtt->user) return error = "two different MQTT users given", false;
-        o.mqttUser = o.mqtt->user;
+    if (o.command == Command::Serve && o.configPath.empty()) {
+        return error = "serve needs --config FILE (the panels, the broker and the Modbus listener)", false;
+    }
+    if (o.ports.size() > 1 && o.command != Command::Record) {
+        return error = "several --port options go with record only", false;
+    }
+    if (o.ports.size() > 1) {
+        for (const std::string* path : {&o.csvPath, &o.trdPath}) {
+            if (!path->empty() && path->find(kPortPattern) == std::string::npos) {
+                return error = "with several --port, " + *path + " needs {port} in its name", false;
+            }
+        }
+        for (std::size_t i = 0; i < o.ports.size(); ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (o.ports[i].ShortName() == o.ports[j].ShortName()) {
+                    return error = "the port " + o.ports[i].Text() + " is given twice", false;
+                }
+            }
+        }
     }
     result = o;
     return true;
 }
 
 std::string CliUsage(bool mqttAvailable) {
-    std::string usage = R"(Usage: koral-cli COMMAND [OPTIONS]
-
-The Koral panel without a desktop: the same polling, recording and memory
-download as the koral program, for servers and scripts.
-
-Commands:
-  ports                   list the COM ports and USB panels the port dialog would list
-  info                    firmware, serial number, probes, barometer, calibration dates
-  read [--json]           wait out the 12 s settle period, print one cycle of values
-                          as the rows show them
-  record [--csv FILE] [--trd FILE] [--interval 10s] [--separator tab|comma|semicolon]
-         [--mqtt URL ...] record (and publish) until SIGTERM or SIGINT
-  download --out FILE.csv|.txt|.trd [--append] [--dump FILE]
-                          download the logger memory (--dump: the raw image)
-  clock [--set now]       print the panel clock, or set it to this computer's time
-
-Options:
-  --port COMn|usb[:SERIAL]|/dev/ttyUSB0
-                          the panel's port (default: the port of koralcfg.ini)
-  --config FILE           the configuration (default: the settings file below)
-  --lang pl|en            language of the captions and headers (default: the configuration's, else en)
-  --timeout SECONDS       how long to wait for the panel's answer (default 30)
-  --help, --version
-
-MQTT (record):
-  --mqtt mqtt://HOST[:PORT] | mqtts://HOST[:PORT]
-  --mqtt-user NAME        the password comes from --mqtt-password-file FILE or
-                          the environment variable KORAL_MQTT_PASSWORD, never
-                          from the command line
-  --mqtt-cafile FILE      certificate authorities for mqtts (default: the system's)
-  --mqtt-prefix TOPIC     topic prefix (default koral)
-  --discovery-prefix TOPIC  Home Assistant discovery prefix (default homeassistant)
-
-Exit codes:
-  0 done   1 refused or failed   2 wrong command line   3 no port
-  4 no answer from the panel   5 file cannot be opened or written
-  6 MQTT broker cannot be reached
-)";
-    if (!mqttAvailable) {
-        usage += "\nMQTT is not available: koral-cli was built without libmosquitto.\n";
-    }
+    Targets t;
+    const auto app = MakeApp(t);
+    std::string usage = app->help("", CLI::AppFormatMode::All);
+    if (!mqttAvailable) usage += "\nMQTT is not available: koral-cli was built without libmosquitto.\n";
     return usage;
 }
 

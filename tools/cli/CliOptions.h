@@ -1,5 +1,6 @@
-// The command line of koral-cli: the command, where the panel is, and the
-// options of each command. Parsing only: nothing is opened here.
+// The command line of koral-cli: the command, where the panels are, and the
+// options of each command, through CLI11 (one help text per option, the help
+// generated from them). Parsing only: nothing is opened here.
 #pragma once
 
 #include <optional>
@@ -19,7 +20,7 @@ enum ExitCode : int {
     kExitNoBroker = 6,   // the MQTT broker cannot be reached
 };
 
-enum class Command { None, Ports, Info, Read, Record, Download, Clock };
+enum class Command { None, Ports, Info, Read, Record, Download, Clock, Serve };
 
 // Where the panel is: a COM number, a serial device path, or USB.
 struct PortSpec {
@@ -27,6 +28,11 @@ struct PortSpec {
     int number = 0;      // Com
     std::string device;  // Device: a path
     std::string serial;  // Usb: empty = any panel
+
+    // "COM3", "/dev/ttyUSB0", "usb", "usb:FT1234".
+    std::string Text() const;
+    // A short name for file names and MQTT ids: "COM3", "ttyUSB0", "usb-FT1234".
+    std::string ShortName() const;
 };
 
 // "COM7", "usb", "usb:SERIAL" or a path starting with "/" (or "./", "../").
@@ -34,6 +40,10 @@ std::optional<PortSpec> ParsePortSpec(const std::string& text);
 
 // "10", "10s", "5m", "1h", "00:05:00": seconds, 1..86399; none when malformed.
 std::optional<int> ParseInterval(const std::string& text);
+
+// "tab", "comma", "semicolon": the separator's number of the recording
+// options; none for anything else.
+std::optional<int> ParseSeparator(const std::string& text);
 
 // An MQTT broker URL: mqtt://host[:port] or mqtts://host[:port]. A user name
 // may stand before "@"; a password in the URL is refused (it would show in
@@ -46,22 +56,43 @@ struct BrokerUrl {
 };
 std::optional<BrokerUrl> ParseBrokerUrl(const std::string& text, std::string& error);
 
+// Where the Modbus TCP server listens: [ADDR:]PORT, 127.0.0.1 when no address
+// is given ("[::1]:1502" for an IPv6 address).
+struct ModbusListen {
+    std::string address = "127.0.0.1";
+    int port = 502;
+};
+std::optional<ModbusListen> ParseModbusListen(const std::string& text);
+
+// The MQTT settings of record and serve.
+struct MqttOptions {
+    BrokerUrl url;
+    std::string user;          // --mqtt-user (or in the URL)
+    std::string passwordFile;  // --mqtt-password-file; else KORAL_MQTT_PASSWORD
+    std::string caFile;        // --mqtt-cafile for mqtts
+    std::string prefix = "koral";
+    std::string discoveryPrefix = "homeassistant";
+    int intervalSeconds = 0;  // --mqtt-interval; 0: the recording interval, else 10 s
+};
+
 struct CliOptions {
     Command command = Command::None;
     bool help = false;
     bool version = false;
 
-    std::optional<PortSpec> port;  // --port; else the configuration's
-    std::string configPath;        // --config; else koralcfg.ini beside the program
-    std::string language;          // --lang pl|en; else the configuration's
-    int timeoutSeconds = 30;       // --timeout: how long to wait for the panel
-    bool json = false;             // read, info: --json
+    std::vector<PortSpec> ports;  // --port (several for record); else the configuration's
+    std::string configPath;       // --config: koralcfg.ini, or serve's own file
+    std::string language;         // --lang pl|en; else the configuration's
+    int timeoutSeconds = 30;      // --timeout: how long to wait for the panel
+    bool json = false;            // read: --json
 
     // record
-    std::string csvPath;
+    std::string csvPath;  // with several ports: holds {port}
     std::string trdPath;
     int intervalSeconds = 0;       // 0: the configuration's
-    std::optional<int> separator;  // --separator tab|comma|semicolon
+    std::optional<int> separator;  // --separator tab|comma|semicolon (record, download)
+    std::optional<MqttOptions> mqtt;
+    std::optional<ModbusListen> modbus;
 
     // download
     std::string outPath;
@@ -70,21 +101,16 @@ struct CliOptions {
 
     // clock
     bool clockSetNow = false;
-
-    // MQTT (record)
-    std::optional<BrokerUrl> mqtt;
-    std::string mqttUser;          // --mqtt-user (or in the URL)
-    std::string mqttPasswordFile;  // --mqtt-password-file; else KORAL_MQTT_PASSWORD
-    std::string mqttCaFile;        // --mqtt-cafile for mqtts
-    std::string mqttPrefix = "koral";
-    std::string discoveryPrefix = "homeassistant";
 };
 
 // Fills `options` from the arguments after the program name. False with
 // `error` set on a mistake.
 bool ParseCliOptions(const std::vector<std::string>& args, CliOptions& options, std::string& error);
 
-// The --help text; says whether MQTT was built in.
+// The --help text, generated from the options; says whether MQTT was built in.
 std::string CliUsage(bool mqttAvailable);
+
+// `pattern` with "{port}" replaced by the port's short name.
+std::string PathForPort(const std::string& pattern, const PortSpec& port);
 
 }  // namespace koral::cli

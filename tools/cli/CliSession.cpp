@@ -1,11 +1,7 @@
 #include "CliSession.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 
 #include "link/ComPortNames.h"
 #include "link/SerialPort.h"
@@ -14,17 +10,27 @@
 namespace koral::cli {
 namespace {
 
-PanelSessionServices LoopServices(CPollLoop& loop) {
+PanelSessionServices LoopServices(CPollLoop& loop, ITimerService& timers) {
     PanelSessionServices s;
-    s.timers = &loop;
+    s.timers = &timers;
     s.post = [&loop](std::function<void()> task) { loop.Post(std::move(task)); };
     return s;
 }
 
+std::string Reason(int error) {
+    if (error == EBUSY) {
+        // Another program has the port: most likely a koral-cli record,
+        // which takes the clock and download commands over MQTT.
+        return ": it is busy, another program holds it (a recording koral-cli takes clock_set and download as MQTT "
+               "commands)";
+    }
+    return error == 0 ? std::string() : std::string(" (") + std::strerror(error) + ")";
+}
+
 }  // namespace
 
-CCliSession::CCliSession(CPollLoop& loop, UiLanguage language, const std::string& decimalPoint)
-    : m_loop(loop), m_session(LoopServices(loop), *this) {
+CCliSession::CCliSession(CPollLoop& loop, CLoopTimers& timers, UiLanguage language, const std::string& decimalPoint)
+    : m_loop(loop), m_timers(timers.MakeView()), m_session(LoopServices(loop, *m_timers), *this) {
     m_session.Configure(language, decimalPoint);
     m_download.onProgress = [this](int done, int pages) {
         if (onPageStored) onPageStored(done, pages);
@@ -34,45 +40,26 @@ CCliSession::CCliSession(CPollLoop& loop, UiLanguage language, const std::string
     };
 }
 
-CCliSession::~CCliSession() {
-    m_session.ClosePort();
-    if (!m_privatePortsDir.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_privatePortsDir, ignored);
-    }
-}
+CCliSession::~CCliSession() { m_session.ClosePort(); }
 
-bool CCliSession::OpenPort(const PortSpec& spec, std::string& error) {
+bool CCliSession::OpenPort(const PortSpec& spec, bool keepTrying, std::string& error) {
     if (spec.kind == PortSpec::Kind::Usb) return m_session.OpenPort(PortChoice{kPortKindUsb, 0, spec.serial});
-    int number = spec.number;
     if (spec.kind == PortSpec::Kind::Device) {
-        // The port opens COM numbers: the device becomes COM1 of a ports
-        // folder of our own, so after it went away the same path is opened
-        // again (a /dev/serial/by-id name keeps following its adapter).
-        std::string pattern = (std::filesystem::temp_directory_path() / "koral-cli-ports-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            error = std::string("cannot create a ports folder: ") + std::strerror(errno);
-            return false;
-        }
-        m_privatePortsDir = pattern;
-        const std::string target = std::filesystem::absolute(spec.device).string();
-        number = 1;
-        if (::symlink(target.c_str(), (m_privatePortsDir + "/COM1").c_str()) != 0) {
-            error = std::string("cannot bind the device: ") + std::strerror(errno);
-            return false;
-        }
-        ::setenv("KORAL_PORTS_DIR", m_privatePortsDir.c_str(), 1);
-    } else if (spec.kind != PortSpec::Kind::Com || number <= 0) {
+        // The device path itself, so after it went away the same path is
+        // opened again (a /dev/serial/by-id name keeps following its adapter).
+        if (m_session.OpenDevice(spec.device, keepTrying)) return true;
+        error = "cannot open " + spec.device + Reason(m_session.OpenError());
+        return false;
+    }
+    if (spec.kind != PortSpec::Kind::Com || spec.number <= 0) {
         error = "no port chosen: give --port or choose one in the koral program";
         return false;
     }
-    if (!m_session.OpenPort(PortChoice{kPortKindCom, number, {}})) {
-        const std::string device = ResolveComDevice(number);
-        error = "cannot open " + (spec.kind == PortSpec::Kind::Device ? spec.device : "COM" + std::to_string(number)) +
-                (device.empty() || spec.kind == PortSpec::Kind::Device ? "" : " (" + device + ")");
-        return false;
-    }
-    return true;
+    if (m_session.OpenPort(PortChoice{kPortKindCom, spec.number, {}}, keepTrying)) return true;
+    const std::string device = ResolveComDevice(spec.number);
+    error = "cannot open COM" + std::to_string(spec.number) + (device.empty() ? "" : " (" + device + ")") +
+            Reason(m_session.OpenError());
+    return false;
 }
 
 // ---- the session's events ----

@@ -1,13 +1,14 @@
 // koral-cli's view of one panel session: the session's events become the
 // callbacks the commands watch (lines, files, MQTT). The session runs on the
-// poll loop; a device path is bound as a COM number of a ports folder of its
-// own.
+// poll loop with a view of the loop's timers of its own, so several sessions
+// share one loop.
 #pragma once
 
 #include <functional>
 #include <string>
 
 #include "CliOptions.h"
+#include "loop/LoopTimers.h"
 #include "loop/PollLoop.h"
 #include "memory/MemoryDownload.h"
 #include "session/PanelSession.h"
@@ -16,14 +17,15 @@ namespace koral::cli {
 
 class CCliSession final : private ISessionView {
 public:
-    CCliSession(CPollLoop& loop, UiLanguage language, const std::string& decimalPoint);
+    CCliSession(CPollLoop& loop, CLoopTimers& timers, UiLanguage language, const std::string& decimalPoint);
     ~CCliSession();
     CCliSession(const CCliSession&) = delete;
     CCliSession& operator=(const CCliSession&) = delete;
 
     // Opens the port: a COM port or a device is opened at once (false with
-    // `error` when it cannot be), a USB port keeps looking for its panel.
-    bool OpenPort(const PortSpec& spec, std::string& error);
+    // `error` when it cannot be; with `keepTrying` the port stays and opens
+    // the device once it is there), a USB port keeps looking for its panel.
+    bool OpenPort(const PortSpec& spec, bool keepTrying, std::string& error);
     // First request out, display not valid.
     void Start() { m_session.Start(); }
 
@@ -50,8 +52,9 @@ public:
     std::function<void(int stringId)> onRecordingWriteError;  // 0: the writes work again
     std::function<void(int done, int pages)> onPageStored;
     std::function<void()> onDownloadFinished;
-    // Timers of the commands (ids the core does not use).
+    // Timers of the commands (ids the core does not use), on the session's view.
     std::function<void(int id)> onOtherTimer;
+    ITimerService& Timers() { return *m_timers; }
 
 private:
     // ISessionView
@@ -65,8 +68,7 @@ private:
     void OnTimer(int id) override;
 
     CPollLoop& m_loop;
-    // A device path is bound as COM1 in a ports folder of our own.
-    std::string m_privatePortsDir;
+    std::unique_ptr<CTimerView> m_timers;
     // Before the session: the engine may hold it until the download ends.
     CMemoryDownload m_download;
     CPanelSession m_session;

@@ -1,14 +1,61 @@
 // The MQTT client over libmosquitto, its network loop on a thread of its own,
 // so a slow or absent broker never holds up the polling.
 #include <mosquitto.h>
+#include <netdb.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <set>
 #include <thread>
 
 #include "MqttClient.h"
 
 namespace koral::cli {
 namespace {
+
+// How long the first look at the broker may take before the library's own
+// attempts go on.
+constexpr int kProbeLimitMs = 4000;
+
+// Why the broker at host:port cannot be reached, found at once: its name is
+// not found, or nothing listens there. Empty when a connection could be made
+// (or the answer did not come in time: the library keeps trying).
+std::string ProbeBroker(const std::string& host, int port) {
+    addrinfo hints{};
+    hints.ai_socktype = SOCK_STREAM;
+    addrinfo* found = nullptr;
+    const int rc = ::getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found);
+    if (rc != 0) return "the broker's name " + host + " is not found (" + gai_strerror(rc) + ")";
+    std::string problem;
+    for (addrinfo* a = found; a != nullptr; a = a->ai_next) {
+        const int fd = ::socket(a->ai_family, a->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, a->ai_protocol);
+        if (fd < 0) continue;
+        int error = 0;
+        if (::connect(fd, a->ai_addr, a->ai_addrlen) != 0) {
+            error = errno;
+            if (error == EINPROGRESS) {
+                pollfd p{fd, POLLOUT, 0};
+                error = ::poll(&p, 1, kProbeLimitMs) == 1 ? 0 : ETIMEDOUT;
+                socklen_t length = sizeof error;
+                if (error == 0) ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &length);
+            }
+        }
+        ::close(fd);
+        if (error == 0 || error == ETIMEDOUT) {
+            problem.clear();
+            break;
+        }
+        problem = "connection refused by " + host + ":" + std::to_string(port) + " (" + std::strerror(error) + ")";
+    }
+    ::freeaddrinfo(found);
+    return problem;
+}
 
 class CMosquittoClient : public IMqttClient {
 public:
@@ -28,11 +75,19 @@ public:
         if (m_mosq == nullptr) return error = "cannot create the MQTT client", false;
         mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* self, int rc) {
             auto* client = static_cast<CMosquittoClient*>(self);
+            client->SetLinkUp(rc == 0);
             if (client->onConnect) client->onConnect(rc, rc == 0 ? "" : mosquitto_connack_string(rc));
         });
         mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* self, int) {
             auto* client = static_cast<CMosquittoClient*>(self);
+            client->SetLinkUp(false);
             if (client->onDisconnect) client->onDisconnect();
+        });
+        mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* self, int mid) {
+            auto* client = static_cast<CMosquittoClient*>(self);
+            std::lock_guard<std::mutex> lock(client->m_deliveryLock);
+            client->m_unacknowledged.erase(mid);
+            client->m_delivered.notify_all();
         });
         // The library's own error lines say why a connection failed (for
         // TLS, the certificate it did not accept); the last one is kept.
@@ -57,7 +112,7 @@ public:
             rc = mosquitto_tls_set(m_mosq, s.caFile.empty() ? nullptr : s.caFile.c_str(),
                                    s.caFile.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
         }
-        if (rc == MOSQ_ERR_SUCCESS) {
+        if (rc == MOSQ_ERR_SUCCESS && !s.willTopic.empty()) {
             rc = mosquitto_will_set(m_mosq, s.willTopic.c_str(), static_cast<int>(s.willPayload.size()),
                                     s.willPayload.data(), 1, true);
         }
@@ -70,7 +125,10 @@ public:
         // Looking the broker's name up may take seconds: done on a thread of
         // its own, which then starts the network loop. A broker that does
         // not answer yet is tried again by that loop.
-        m_starter = std::thread([mosq = m_mosq, host = s.host, port = s.port, keepAlive = s.keepAliveSeconds] {
+        m_starter = std::thread([this, mosq = m_mosq, host = s.host, port = s.port, keepAlive = s.keepAliveSeconds] {
+            if (const std::string problem = ProbeBroker(host, port); !problem.empty() && onConnectFailed) {
+                onConnectFailed(problem);
+            }
             mosquitto_connect_async(mosq, host.c_str(), port, keepAlive);
             mosquitto_loop_start(mosq);
         });
@@ -79,8 +137,15 @@ public:
 
     void Publish(const std::string& topic, const std::string& payload, bool retain) override {
         if (m_mosq == nullptr) return;
-        mosquitto_publish(m_mosq, nullptr, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
-                          retain ? 1 : 0, retain);
+        // The library's thread may acknowledge the message before
+        // mosquitto_publish returns: the id is noted under the lock.
+        std::lock_guard<std::mutex> lock(m_deliveryLock);
+        int mid = 0;
+        if (mosquitto_publish(m_mosq, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+                              retain ? 1 : 0, retain) == MOSQ_ERR_SUCCESS &&
+            retain) {
+            m_unacknowledged.insert(mid);
+        }
     }
 
     void Subscribe(const std::string& topic) override {
@@ -90,6 +155,15 @@ public:
     void Disconnect() override {
         if (m_starter.joinable()) m_starter.join();
         if (m_mosq == nullptr) return;
+        {
+            // What was published last (the "offline" status and the cleared
+            // values of a stop) reaches the broker before the connection
+            // ends: the library would drop messages still waiting for their
+            // turn. Bounded, and only while the broker is there.
+            std::unique_lock<std::mutex> lock(m_deliveryLock);
+            m_delivered.wait_for(lock, kFlushLimit, [this] { return m_unacknowledged.empty() || !m_linkUp; });
+            m_unacknowledged.clear();
+        }
         mosquitto_disconnect(m_mosq);
         mosquitto_loop_stop(m_mosq, false);
         mosquitto_destroy(m_mosq);
@@ -102,10 +176,23 @@ public:
     }
 
 private:
+    static constexpr std::chrono::seconds kFlushLimit{2};
+
+    void SetLinkUp(bool up) {
+        std::lock_guard<std::mutex> lock(m_deliveryLock);
+        m_linkUp = up;
+        m_delivered.notify_all();
+    }
+
     mosquitto* m_mosq = nullptr;
     std::thread m_starter;
     mutable std::mutex m_problemLock;  // the network thread writes, the loop reads
     std::string m_problem;
+    // The retained messages (QoS 1) the broker has not acknowledged yet.
+    std::mutex m_deliveryLock;
+    std::condition_variable m_delivered;
+    std::set<int> m_unacknowledged;
+    bool m_linkUp = false;
 };
 
 }  // namespace

@@ -41,6 +41,10 @@ public:
 
     // rc 0: connected; else the broker's refusal with its reason.
     std::function<void(int rc, const std::string& reason)> onConnect;
+    // An attempt to connect failed before the broker could answer: its name
+    // is not found, or nothing listens there ("connection refused"). The
+    // client keeps trying.
+    std::function<void(const std::string& reason)> onConnectFailed;
     std::function<void()> onDisconnect;
     std::function<void(const std::string& topic, const std::string& payload)> onMessage;
 };

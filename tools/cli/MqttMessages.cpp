@@ -1,8 +1,19 @@
 #include "MqttMessages.h"
 
 #include <cstdio>
+#include <nlohmann/json.hpp>
 
 namespace koral::cli {
+
+using Json = nlohmann::json;
+
+namespace {
+
+// A number as the row shows it goes into the JSON as that number, with
+// exactly its digits (45.3, not 45.299999).
+Json NumberOf(const std::string& text) { return Json::parse(text, nullptr, false); }
+
+}  // namespace
 
 bool QuantityPresent(const ProbeAvailability& available, Quantity q) {
     switch (q) {
@@ -16,49 +27,19 @@ bool QuantityPresent(const ProbeAvailability& available, Quantity q) {
     return false;
 }
 
-std::string JsonString(std::string_view text) {
-    std::string out = "\"";
-    for (const char c : text) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20) {
-                    char escaped[8];
-                    std::snprintf(escaped, sizeof escaped, "\\u%04x", u);
-                    out += escaped;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
-
-std::string MqttTopics::UniqueId(const MqttQuantity& q) const {
-    return "koral_" + std::to_string(serial) + "_" + std::string(q.key);
-}
-
-std::string MqttTopics::DiscoveryConfig(const MqttQuantity& q) const {
-    return discoveryPrefix + "/sensor/" + UniqueId(q) + "/config";
-}
-
 std::string StateJson(const CycleValues& values, const ProbeAvailability& available) {
-    std::string json = "{";
+    // Keys in the order of the quantities.
+    nlohmann::ordered_json state = nlohmann::ordered_json::object();
     for (const MqttQuantity& q : kMqttQuantities) {
         if (!QuantityPresent(available, q.quantity)) continue;
-        if (json.size() > 1) json += ",";
         const auto& value = values[static_cast<std::size_t>(IndexOf(q.quantity))];
-        json += JsonString(q.key) + ":" + (value ? *value : std::string("null"));
+        const Json number = value ? NumberOf(*value) : Json();
+        state[std::string(q.key)] = number.is_number() ? nlohmann::ordered_json(number) : nlohmann::ordered_json();
     }
-    return json + "}";
+    return state.dump();
 }
 
-std::string SingleValue(const std::optional<std::string>& value) { return value ? *value : std::string("???"); }
+std::string SingleValue(const std::optional<std::string>& value) { return value ? *value : std::string(); }
 
 std::string FirmwareText(int version) {
     char text[16];
@@ -66,28 +47,65 @@ std::string FirmwareText(int version) {
     return text;
 }
 
-std::string DiscoveryConfigJson(const MqttTopics& topics, const MqttQuantity& q, const DiscoveryDevice& device,
-                                std::string_view programVersion) {
+std::string DeviceConfigJson(const MqttTopics& topics, const ProbeAvailability& available,
+                             const DiscoveryDevice& device, std::string_view programVersion, int expireAfterSeconds) {
     const std::string serial = std::to_string(device.serial);
-    std::string json = "{";
-    json += "\"name\":" + JsonString(q.name);
-    json += ",\"unique_id\":" + JsonString(topics.UniqueId(q));
-    json += ",\"object_id\":" + JsonString(topics.UniqueId(q));
-    json += ",\"state_topic\":" + JsonString(topics.State());
-    json += ",\"value_template\":" + JsonString("{{ value_json." + std::string(q.key) + " }}");
-    if (!q.deviceClass.empty()) json += ",\"device_class\":" + JsonString(q.deviceClass);
-    json += ",\"state_class\":\"measurement\"";
-    json += ",\"unit_of_measurement\":" + JsonString(q.unit);
-    json += ",\"availability_topic\":" + JsonString(topics.Status());
-    json += ",\"payload_available\":\"online\",\"payload_not_available\":\"offline\"";
-    json += ",\"expire_after\":" + std::to_string(kExpireAfterSeconds);
-    json += ",\"device\":{\"identifiers\":[" + JsonString("koral_" + serial) + "]";
-    json += ",\"name\":" + JsonString("Koral " + serial);
-    json += ",\"manufacturer\":\"Metrona\",\"model\":\"Koral\"";
-    json += ",\"serial_number\":" + JsonString(serial);
-    json += ",\"sw_version\":" + JsonString(FirmwareText(device.firmwareVersion)) + "}";
-    json += ",\"origin\":{\"name\":\"koral-cli\",\"sw_version\":" + JsonString(programVersion) + "}";
-    return json + "}";
+    Json components = Json::object();
+    for (const MqttQuantity& q : kMqttQuantities) {
+        Json c = {{"p", "sensor"}};
+        if (QuantityPresent(available, q.quantity)) {
+            c["name"] = q.name;
+            c["unique_id"] = topics.UniqueId(q);
+            c["default_entity_id"] = "sensor." + topics.UniqueId(q);
+            if (!q.deviceClass.empty()) c["device_class"] = q.deviceClass;
+            c["state_class"] = "measurement";
+            c["unit_of_measurement"] = q.unit;
+            c["value_template"] = "{{ value_json." + std::string(q.key) + " }}";
+            c["expire_after"] = expireAfterSeconds;
+        }
+        components[topics.UniqueId(q)] = c;
+    }
+    Json dev = {{"identifiers", Json::array({topics.DeviceId()})},
+                {"name", "Koral " + topics.id},
+                {"manufacturer", "Metrona"},
+                {"model", "Koral"},
+                {"sw_version", FirmwareText(device.firmwareVersion)}};
+    if (device.serial > 0) dev["serial_number"] = serial;
+    const Json config = {{"dev", dev},
+                         {"o", {{"name", "koral-cli"}, {"sw_version", programVersion}}},
+                         {"cmps", components},
+                         {"state_topic", topics.State()},
+                         {"availability_topic", topics.Status()},
+                         {"payload_available", "online"},
+                         {"payload_not_available", "offline"},
+                         {"qos", 1}};
+    return config.dump();
+}
+
+std::string CommandResultJson(std::string_view command, bool ok, std::string_view message, std::string_view file) {
+    Json result = {{"command", command}, {"ok", ok}, {"message", message}};
+    if (!file.empty()) result["file"] = file;
+    // A message from the panel's string table may hold any byte: replaced, never thrown over.
+    return result.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+std::optional<std::string> DownloadFormatOf(std::string_view payload) {
+    std::string format(payload);
+    if (!payload.empty() && payload.front() == '{') {
+        const Json request = Json::parse(payload, nullptr, false);
+        if (!request.is_object()) return std::nullopt;
+        const auto it = request.find("format");
+        if (it == request.end()) {
+            format.clear();
+        } else if (it->is_string()) {
+            format = it->get<std::string>();
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (format.empty()) return std::string("csv");
+    if (format == "csv" || format == "txt" || format == "trd") return format;
+    return std::nullopt;
 }
 
 }  // namespace koral::cli

@@ -1,6 +1,6 @@
-// What koral-cli publishes over MQTT, as plain texts: the topics, the JSON
-// state of one polling cycle, the single values and the Home Assistant
-// discovery configs. No network here.
+// What koral-cli publishes over MQTT: the topics, the JSON state of one
+// publication, the single values and the Home Assistant device discovery
+// config. JSON through nlohmann-json. No network here.
 #pragma once
 
 #include <array>
@@ -33,32 +33,39 @@ inline constexpr std::array<MqttQuantity, kQuantityCount> kMqttQuantities = {{
 // The panel delivers this quantity (a quantity it has not gets no entity).
 bool QuantityPresent(const ProbeAvailability& available, Quantity q);
 
-// `text` as a JSON string, quotes included.
-std::string JsonString(std::string_view text);
-
-// The values of one cycle, by quantity: the number as the row shows it
-// (full stop), or none where the row shows "???" or blinks.
+// The values of one publication, by quantity: the number as the row shows
+// it (full stop), or none where there is no value to publish.
 using CycleValues = std::array<std::optional<std::string>, kQuantityCount>;
 
 struct MqttTopics {
     std::string prefix = "koral";
     std::string discoveryPrefix = "homeassistant";
-    int serial = 0;
+    // The panel's serial number, or the port's name for a panel that reports 0.
+    std::string id;
 
-    std::string Base() const { return prefix + "/" + std::to_string(serial); }
+    std::string Base() const { return prefix + "/" + id; }
     std::string State() const { return Base() + "/state"; }
     std::string Status() const { return Base() + "/status"; }
     std::string Value(const MqttQuantity& q) const { return Base() + "/" + std::string(q.key); }
-    std::string UniqueId(const MqttQuantity& q) const;
-    std::string DiscoveryConfig(const MqttQuantity& q) const;
+    std::string Commands() const { return Base() + "/cmd/+"; }
+    std::string Command(std::string_view name) const { return Base() + "/cmd/" + std::string(name); }
+    std::string CommandResult() const { return Base() + "/cmd/result"; }
+    std::string DeviceId() const { return "koral_" + id; }
+    std::string UniqueId(const MqttQuantity& q) const { return DeviceId() + "_" + std::string(q.key); }
+    std::string DeviceConfig() const { return discoveryPrefix + "/device/" + DeviceId() + "/config"; }
+    // Where earlier versions published one config per quantity (cleared).
+    std::string OldSensorConfig(const MqttQuantity& q) const {
+        return discoveryPrefix + "/sensor/" + UniqueId(q) + "/config";
+    }
     std::string HomeAssistantStatus() const { return discoveryPrefix + "/status"; }
 };
 
 // {"temperature1":21.3,"humidity":45.3,...}: one key per present quantity,
-// null for a value not shown.
+// null for a value not published.
 std::string StateJson(const CycleValues& values, const ProbeAvailability& available);
 
-// The retained single value: the number, or "???" as the files write it.
+// The retained single value: the number; empty (which clears the retained
+// message) without one.
 std::string SingleValue(const std::optional<std::string>& value);
 
 struct DiscoveryDevice {
@@ -66,12 +73,18 @@ struct DiscoveryDevice {
     int firmwareVersion = 0;  // major x 100 + minor
 };
 
-// Seconds without a state after which Home Assistant shows a value as unknown.
-inline constexpr int kExpireAfterSeconds = 120;
+// The device discovery config: one component per quantity the panel has; the
+// others with their platform only, which removes an entity left from before
+// (also one a koral-cli run before this one published).
+std::string DeviceConfigJson(const MqttTopics& topics, const ProbeAvailability& available,
+                             const DiscoveryDevice& device, std::string_view programVersion, int expireAfterSeconds);
 
-// The retained discovery config of one quantity.
-std::string DiscoveryConfigJson(const MqttTopics& topics, const MqttQuantity& q, const DiscoveryDevice& device,
-                                std::string_view programVersion);
+// {"command":"clock_set","ok":true,...} on .../cmd/result.
+std::string CommandResultJson(std::string_view command, bool ok, std::string_view message, std::string_view file = {});
+
+// The format a download command asks for: its payload "", "csv", "txt",
+// "trd" or {"format":"trd"}; none for anything else.
+std::optional<std::string> DownloadFormatOf(std::string_view payload);
 
 // "2.18" for 218.
 std::string FirmwareText(int version);

@@ -1,6 +1,6 @@
 // koral-cli: the Koral panel from the command line, for machines without a
-// screen and for scripts: ports, info, read, record (with MQTT), download,
-// clock.
+// screen and for scripts: ports, info, read, record and serve (several
+// panels, MQTT, Modbus TCP), download, clock.
 #include <signal.h>
 
 #include <cstdio>
@@ -9,6 +9,7 @@
 
 #include "CliApp.h"
 #include "CliOptions.h"
+#include "Journal.h"
 #include "MqttClient.h"
 #include "app/StandardOptions.h"
 #include "platform/SettingsFolder.h"
@@ -19,7 +20,7 @@ int main(int argc, char** argv) {
     CliOptions options;
     std::string error;
     if (!ParseCliOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "koral-cli: %s (see --help)\n", error.c_str());
+        Log(Priority::Error, error + " (see --help)");
         return kExitUsage;
     }
     if (options.help) {
