@@ -76,22 +76,11 @@ int Watch(QCoreApplication& application, CDdeClient& client, const QString& topi
     return result != 0 ? result : loop;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int RunCommand(QCoreApplication& application, CDdeClient& client, const koral::tool::DdeOptions& options) {
     using koral::tool::DdeCommand;
-    koral::tool::DdeOptions options;
-    switch (koral::tool::ParseDdeOptions({argv + 1, argv + argc}, options, std::cout, std::cerr)) {
-        case koral::tool::DdeOptionsOutcome::Done: return koral::tool::kDdeExitOk;
-        case koral::tool::DdeOptionsOutcome::Error: return koral::tool::kDdeExitUsage;
-        case koral::tool::DdeOptionsOutcome::Run: break;
-    }
-    QCoreApplication application(argc, argv);
     const QString topic = QString::fromStdString(options.topic);
     QStringList items;
     for (const std::string& item : options.items) items << QString::fromStdString(item);
-
-    CDdeClient client(QDBusConnection::sessionBus());
     QString error;
     switch (options.command) {
         case DdeCommand::Topics: {
@@ -109,4 +98,28 @@ int main(int argc, char** argv) {
         case DdeCommand::Watch: return Watch(application, client, topic, items);
     }
     return koral::tool::kDdeExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    koral::tool::DdeOptions options;
+    switch (koral::tool::ParseDdeOptions({argv + 1, argv + argc}, options, std::cout, std::cerr)) {
+        case koral::tool::DdeOptionsOutcome::Done: return koral::tool::kDdeExitOk;
+        case koral::tool::DdeOptionsOutcome::Error: return koral::tool::kDdeExitUsage;
+        case koral::tool::DdeOptionsOutcome::Run: break;
+    }
+    QCoreApplication application(argc, argv);
+    // A connection of its own, closed before the program ends: the shared
+    // session connection went on dispatching on Qt's bus thread while the
+    // process exited, and Qt warned on standard error about message types
+    // already torn down ("Trying to construct an instance of an invalid type").
+    const QString connectionName = QStringLiteral("koral-dde");
+    int status = koral::tool::kDdeExitUsage;
+    {
+        CDdeClient client(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName));
+        status = RunCommand(application, client, options);
+    }
+    QDBusConnection::disconnectFromBus(connectionName);
+    return status;
 }
