@@ -110,15 +110,17 @@ int main(int argc, char** argv) {
         case koral::tool::DdeOptionsOutcome::Run: break;
     }
     QCoreApplication application(argc, argv);
-    // A connection of its own, closed before the program ends: the shared
-    // session connection went on dispatching on Qt's bus thread while the
-    // process exited, and Qt warned on standard error about message types
-    // already torn down ("Trying to construct an instance of an invalid type").
+    // Qt's bus thread finishes with an error reply (it signals the failure
+    // with copies of the error and the message) after the waiting call has
+    // returned; a program that ended at once raced it and Qt printed "Trying
+    // to construct an instance of an invalid type" twice. So the program
+    // waits for the bus thread, then closes a connection of its own.
     const QString connectionName = QStringLiteral("koral-dde");
     int status = koral::tool::kDdeExitUsage;
     {
         CDdeClient client(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName));
         status = RunCommand(application, client, options);
+        client.Settle();
     }
     QDBusConnection::disconnectFromBus(connectionName);
     return status;
