@@ -20,7 +20,7 @@ settle=16
 
 cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-bench -j "$(nproc)" --target koral-cli koral-panel-sim >/dev/null
-sim=build-bench/tools/panelsim/koral-panel-sim
+sim=build-bench/bin/koral-panel-sim
 cli=build-bench/bin/koral-cli
 
 work=$(mktemp -d)

@@ -17,7 +17,7 @@ work=$(mktemp -d)
 trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$work"' EXIT
 cp build-bench/bin/koral build-bench/bin/koral_en.qm "$work/"
 mkdir -p "$work/ports"
-build-bench/tools/panelsim/koral-panel-sim --ports-dir "$work/ports" --com 1 --temp1 '21.5!' --rh '45!' \
+build-bench/bin/koral-panel-sim --ports-dir "$work/ports" --com 1 --temp1 '21.5!' --rh '45!' \
   >"$work/sim.log" 2>&1 &
 for _ in $(seq 100); do [[ -e $work/ports/COM1 ]] && break; sleep 0.1; done
 printf '[GENERAL]\nLANGUAGE=pl\nPORT_TYPE=0\nPORT_NR=1\nSHOW_ADV=0\n' >"$work/koralcfg.ini"

@@ -11,6 +11,7 @@ packages=(
   dpkg-dev file lintian devscripts help2man appstream desktop-file-utils libglib2.0-bin systemd
   man-db bsdextrautils
   pkg-config libmosquitto-dev mosquitto openssl libcli11-dev nlohmann-json3-dev libmodbus-dev mbpoll
+  python3
   locales xvfb xauth imagemagick
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )

@@ -17,7 +17,7 @@ bin=$PWD/build-demo/bin
 ports=$bin/ports
 mkdir -p "$ports"
 log=$(mktemp)
-build-demo/tools/panelsim/koral-panel-sim --ports-dir "$ports" --com auto "$@" >"$log" 2>&1 &
+build-demo/bin/koral-panel-sim --ports-dir "$ports" --com auto "$@" >"$log" 2>&1 &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true; wait "$sim" 2>/dev/null || true; rm -f "$log"' EXIT
 

@@ -20,7 +20,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true; rm -rf "$wo
 cp "$bin/koral" "$work/"
 mkdir -p "$work/ports"
 
-"$build/tools/panelsim/koral-panel-sim" --ports-dir "$work/ports" --com 3 >"$work/sim.log" 2>&1 &
+"$build/bin/koral-panel-sim" --ports-dir "$work/ports" --com 3 >"$work/sim.log" 2>&1 &
 for _ in $(seq 100); do grep -q '^Registered as COM3' "$work/sim.log" && break; sleep 0.1; done
 
 # shot NAME CONFIG SECONDS: starts the program with CONFIG and takes the

@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <thread>
 
@@ -28,7 +29,7 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 bool Parse(std::vector<std::string> args, SimOptions& options, std::string& error) {
-    return ParseSimOptions(args, options, error);
+    return static_cast<bool>(ParseSimOptions(args, options, error));
 }
 
 TEST(SimOptions, PanelProbeAndBarometer) {
@@ -139,24 +140,98 @@ TEST(SimOptions, MistakesAreReportedAndNothingIsApplied) {
         {"--clock", "yesterday"},
         {"--temp1", "warm"},
         {"--unknown"},
+        {"--firmware", "125", "stray"},
+        {"--instant=no"},
     };
     for (const auto& args : bad) {
         SimOptions o;
         o.state.firmwareVersion = 111;
         std::string error;
-        EXPECT_FALSE(Parse(args, o, error)) << args[0];
+        EXPECT_EQ(ParseSimOptions(args, o, error).outcome, SimParse::Error) << args[0];
         EXPECT_FALSE(error.empty()) << args[0];
+        EXPECT_EQ(error.find('\n'), std::string::npos) << "one line: " << error;
         EXPECT_EQ(o.state.firmwareVersion, 111) << args[0];
     }
 }
 
 TEST(SimOptions, UsageListsEveryOptionGroupButNoSecrets) {
     const std::string usage = SimUsage();
-    for (const char* option :
-         {"--com", "--ports-dir", "--firmware", "--probe", "--no-barometer", "--set", "--pages", "--silent", "--delay",
-          "--corrupt-lrc", "--status-bit", "--noise", "--split", "--omit-crlf", "--unplugged", "--instant"}) {
+    for (const char* option : {"--com",
+                               "--ports-dir",
+                               "--no-register",
+                               "--instant",
+                               "--verbose",
+                               "--firmware",
+                               "--serial",
+                               "--measure-error",
+                               "--no-printer",
+                               "--no-modem",
+                               "--printer-off",
+                               "--modem-off",
+                               "--clock",
+                               "--probe",
+                               "--probe-serial",
+                               "--probe-version",
+                               "--probe-cal",
+                               "--probe-cal-error",
+                               "--borea-channels",
+                               "--aster-no-temp1",
+                               "--aster-no-rh",
+                               "--no-barometer",
+                               "--sensor-type",
+                               "--baro-version",
+                               "--baro-cal",
+                               "--default-pressure",
+                               "--temp1",
+                               "--temp2",
+                               "--rh",
+                               "--dew-point",
+                               "--vapour",
+                               "--pressure",
+                               "--coarse",
+                               "--drift",
+                               "--set",
+                               "--pages",
+                               "--log-records",
+                               "--log-interval",
+                               "--log-channels",
+                               "--log-format",
+                               "--no-overwrite",
+                               "--silent",
+                               "--delay",
+                               "--corrupt-lrc",
+                               "--status-bit",
+                               "--omit-crlf",
+                               "--noise",
+                               "--split",
+                               "--ignore",
+                               "--unplugged",
+                               "--help",
+                               "--version",
+                               "Exit status"}) {
         EXPECT_NE(usage.find(option), std::string::npos) << option;
     }
+    EXPECT_EQ(usage.find("pin="), std::string::npos);
+
+    SimOptions o;
+    std::string message;
+    EXPECT_EQ(ParseSimOptions({"--instant", "--help"}, o, message).outcome, SimParse::Answered);
+    EXPECT_EQ(message, usage);
+    EXPECT_EQ(ParseSimOptions({"--version"}, o, message).outcome, SimParse::Answered);
+    EXPECT_EQ(message.rfind("koral-panel-sim ", 0), 0u) << message;
+}
+
+TEST(SimOptions, ALaterOptionWinsAndNegativeValuesAreValues) {
+    SimOptions o;
+    std::string error;
+    ASSERT_TRUE(Parse({"--temp1", "-5.2", "--firmware", "125", "--firmware=206", "--ignore", "3", "--ignore", "4,5",
+                       "--com", "7", "--com", "auto"},
+                      o, error))
+        << error;
+    EXPECT_DOUBLE_EQ(o.state.temp1.value, -5.2);
+    EXPECT_EQ(o.state.firmwareVersion, 206);
+    EXPECT_EQ(o.faults.ignoredRequests, (std::vector<int>{3, 4, 5}));
+    EXPECT_EQ(o.comNumber, 0);
 }
 
 TEST(SimOptions, DemoLogEndsAtTheClock) {
@@ -191,18 +266,18 @@ public:
         if (out >= 0) ::close(out);
     }
 
-    bool Launch(std::vector<std::string> args) {
+    bool Launch(std::vector<std::string> args, const std::string& program = KORAL_PANEL_SIM) {
         int pipeFds[2];
         if (::pipe(pipeFds) != 0) return false;
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
         posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-        args.insert(args.begin(), KORAL_PANEL_SIM);
+        args.insert(args.begin(), program);
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
-        const int rc = posix_spawn(&pid, KORAL_PANEL_SIM, &actions, nullptr, argv.data(), environ);
+        const int rc = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         ::close(pipeFds[1]);
         out = pipeFds[0];
@@ -307,6 +382,37 @@ TEST_F(SimProgram, SigintStopsItTooAndATakenNumberIsRefused) {
     ASSERT_TRUE(sim.Signal(SIGINT));
     EXPECT_EQ(sim.WaitExit(), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(portsDir / "COM3")));
+}
+
+TEST_F(SimProgram, ACopyInAWritableFolderRegistersBesideItself) {
+    // Not the folder of the build's koral program: the copy's own.
+    const fs::path copy = folder.Path() / "bin" / "koral-panel-sim";
+    fs::create_directories(copy.parent_path());
+    fs::copy_file(KORAL_PANEL_SIM, copy);
+    const char* configured = std::getenv("KORAL_PORTS_DIR");
+    const std::string saved = configured != nullptr ? configured : "";
+    ::unsetenv("KORAL_PORTS_DIR");
+    ProgramRun sim;
+    const bool launched = sim.Launch({"--com", "auto", "--instant"}, copy.string());
+    if (configured != nullptr) ::setenv("KORAL_PORTS_DIR", saved.c_str(), 1);
+    ASSERT_TRUE(launched);
+    const fs::path link = copy.parent_path() / "ports" / "COM1";
+    ASSERT_NE(sim.ReadUntil("Stop with").find("Registered as COM1: " + link.string()), std::string::npos) << sim.output;
+    EXPECT_TRUE(fs::is_symlink(link));
+    ASSERT_TRUE(sim.Signal(SIGTERM));
+    EXPECT_EQ(sim.WaitExit(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link)));
+}
+
+TEST_F(SimProgram, AWrongCommandLineIsStatusTwoWithoutServing) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"--bogus"}, std::vector<std::string>{"--firmware", "2.18"},
+          std::vector<std::string>{"extra"}}) {
+        ProgramRun sim;
+        ASSERT_TRUE(sim.Launch(args));
+        EXPECT_EQ(sim.WaitExit(), 2) << args[0];
+        EXPECT_EQ(sim.ReadUntil("Virtual Koral panel"), "") << "nothing served: " << args[0];
+    }
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include <sys/wait.h>
 
@@ -87,14 +89,37 @@ TEST_F(TrdTest, ABadRecordIsReportedWithItsOffsetAndTheRestIsRead) {
 }
 
 TEST_F(TrdTest, CommandLineErrors) {
-    EXPECT_EQ(RunWith({}).status, 2);
-    EXPECT_EQ(RunWith({"--raw"}).status, 2);
-    EXPECT_EQ(RunWith({"--hex", "a.trd"}).status, 2);
+    // A wrong command line is one line on standard error and status 2.
+    const std::vector<std::vector<std::string>> wrong = {{}, {"--raw"}, {"--hex", "a.trd"}, {"--raw=yes", "a.trd"}};
+    for (const auto& arguments : wrong) {
+        const Output o = RunWith(arguments);
+        SCOPED_TRACE(o.err);
+        EXPECT_EQ(o.status, 2);
+        EXPECT_EQ(o.out, "");
+        ASSERT_FALSE(o.err.empty());
+        EXPECT_EQ(o.err.rfind("koral-trd: ", 0), 0u);
+        EXPECT_EQ(o.err.find('\n'), o.err.size() - 1) << "one line";
+    }
     const Output missing = RunWith({folder.File("missing.trd")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("cannot be read"), std::string::npos);
     // An empty file holds no bad record.
     EXPECT_EQ(RunWith({Write("empty.trd", "")}).status, 0);
+}
+
+TEST_F(TrdTest, HelpListsEveryOptionAndVersionNamesTheProgram) {
+    const Output help = RunWith({"--help"});
+    EXPECT_EQ(help.status, 0);
+    for (const char* option : {"--raw", "--help", "--version", "FILE"}) {
+        EXPECT_NE(help.out.find(option), std::string::npos) << option;
+    }
+    const Output version = RunWith({"a.trd", "--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("koral-trd ", 0), 0u) << version.out;
+    // After "--" a name that looks like an option is a file.
+    const Output dashed = RunWith({"--", "--raw"});
+    EXPECT_EQ(dashed.status, 1);
+    EXPECT_NE(dashed.err.find("--raw: cannot be read"), std::string::npos) << dashed.err;
 }
 
 TEST_F(TrdTest, TheProgramPrintsAndExitsWithTheStatus) {

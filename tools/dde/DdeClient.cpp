@@ -80,6 +80,13 @@ bool CDdeClient::ListenForAdvises(QString* error) {
     return true;
 }
 
+void CDdeClient::Settle() {
+    if (!m_connection.isConnected()) return;
+    m_connection.call(
+        QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+                                       QStringLiteral("org.freedesktop.DBus.Peer"), QStringLiteral("Ping")));
+}
+
 void CDdeClient::OnAdvise(const QString& topic, const QString& item, const QString& text) {
     emit AdviseReceived(topic, item, text);
 }

@@ -27,6 +27,9 @@ public:
     // Advises arrive as AdviseReceived; ServerGone when the program that
     // served the loops has ended.
     bool ListenForAdvises(QString* error);
+    // One round trip to the bus daemon. Qt's bus thread handles replies in
+    // order, so when this returns it has finished with every earlier reply.
+    void Settle();
 
 Q_SIGNALS:
     void AdviseReceived(const QString& topic, const QString& item, const QString& text);

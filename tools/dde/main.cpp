@@ -6,7 +6,7 @@
 //   koral-dde watch TOPIC ITEM...     one line "TOPIC ITEM TEXT" per advise,
 //                                     until interrupted
 //
-// Exit status: 0 done, 1 the program refused or is not there, 2 usage.
+// The command line is described in DdeOptions.cpp (--help).
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QSocketNotifier>
@@ -17,14 +17,12 @@
 #include <unistd.h>
 
 #include "DdeClient.h"
-#include "app/StandardOptions.h"
+#include "DdeOptions.h"
 
 namespace {
 
 using koral::tool::CDdeClient;
-
-constexpr int kExitRefused = 1;
-constexpr int kExitUsage = 2;
+using koral::tool::kDdeExitRefused;
 
 int g_signalPipe[2] = {-1, -1};
 
@@ -34,19 +32,9 @@ void OnSignal(int) {
     [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[1], &byte, 1);
 }
 
-int Usage() {
-    std::fputs(
-        "usage: koral-dde topics\n"
-        "       koral-dde get TOPIC ITEM\n"
-        "       koral-dde watch TOPIC ITEM [ITEM...]\n"
-        "items: Wynik (value and unit), Pomiar (number), Status; topics: see koral-dde topics\n",
-        stderr);
-    return kExitUsage;
-}
-
 int Fail(const QString& error) {
     std::fprintf(stderr, "koral-dde: %s\n", error.toLocal8Bit().constData());
-    return kExitRefused;
+    return kDdeExitRefused;
 }
 
 void PrintLine(const QString& line) {
@@ -76,7 +64,7 @@ int Watch(QCoreApplication& application, CDdeClient& client, const QString& topi
                      });
     QObject::connect(&client, &CDdeClient::ServerGone, &client, [&result] {
         std::fputs("koral-dde: the koral program has ended\n", stderr);
-        result = kExitRefused;
+        result = kDdeExitRefused;
         QCoreApplication::quit();
     });
     if (!client.ListenForAdvises(&error)) return Fail(error);
@@ -88,39 +76,52 @@ int Watch(QCoreApplication& application, CDdeClient& client, const QString& topi
     return result != 0 ? result : loop;
 }
 
+int RunCommand(QCoreApplication& application, CDdeClient& client, const koral::tool::DdeOptions& options) {
+    using koral::tool::DdeCommand;
+    const QString topic = QString::fromStdString(options.topic);
+    QStringList items;
+    for (const std::string& item : options.items) items << QString::fromStdString(item);
+    QString error;
+    switch (options.command) {
+        case DdeCommand::Topics: {
+            const QStringList topics = client.Topics(&error);
+            if (!error.isEmpty()) return Fail(error);
+            for (const QString& t : topics) PrintLine(t);
+            return koral::tool::kDdeExitOk;
+        }
+        case DdeCommand::Get: {
+            const std::optional<QString> text = client.Request(topic, items.front(), &error);
+            if (!text) return Fail(error);
+            PrintLine(*text);
+            return koral::tool::kDdeExitOk;
+        }
+        case DdeCommand::Watch: return Watch(application, client, topic, items);
+    }
+    return koral::tool::kDdeExitUsage;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (koral::AnswerStandardOption({argv + 1, argv + argc}, "koral-dde",
-                                    "Usage: koral-dde topics\n"
-                                    "       koral-dde get TOPIC ITEM\n"
-                                    "       koral-dde watch TOPIC ITEM [ITEM...]\n\n"
-                                    "Reads the live values the koral program serves on the session bus.\n"
-                                    "Items: Wynik (value and unit), Pomiar (number), Status.\n",
-                                    std::cout)) {
-        return 0;
+    koral::tool::DdeOptions options;
+    switch (koral::tool::ParseDdeOptions({argv + 1, argv + argc}, options, std::cout, std::cerr)) {
+        case koral::tool::DdeOptionsOutcome::Done: return koral::tool::kDdeExitOk;
+        case koral::tool::DdeOptionsOutcome::Error: return koral::tool::kDdeExitUsage;
+        case koral::tool::DdeOptionsOutcome::Run: break;
     }
     QCoreApplication application(argc, argv);
-    const QStringList args = QCoreApplication::arguments().mid(1);
-    if (args.isEmpty()) return Usage();
-    const QString command = args.front();
-
-    CDdeClient client(QDBusConnection::sessionBus());
-    QString error;
-    if (command == QLatin1String("topics") && args.size() == 1) {
-        const QStringList topics = client.Topics(&error);
-        if (!error.isEmpty()) return Fail(error);
-        for (const QString& topic : topics) PrintLine(topic);
-        return 0;
+    // Qt's bus thread finishes with an error reply (it signals the failure
+    // with copies of the error and the message) after the waiting call has
+    // returned; a program that ended at once raced it and Qt printed "Trying
+    // to construct an instance of an invalid type" twice. So the program
+    // waits for the bus thread, then closes a connection of its own.
+    const QString connectionName = QStringLiteral("koral-dde");
+    int status = koral::tool::kDdeExitUsage;
+    {
+        CDdeClient client(QDBusConnection::connectToBus(QDBusConnection::SessionBus, connectionName));
+        status = RunCommand(application, client, options);
+        client.Settle();
     }
-    if (command == QLatin1String("get") && args.size() == 3) {
-        const std::optional<QString> text = client.Request(args[1], args[2], &error);
-        if (!text) return Fail(error);
-        PrintLine(*text);
-        return 0;
-    }
-    if (command == QLatin1String("watch") && args.size() >= 3) {
-        return Watch(application, client, args[1], args.mid(2));
-    }
-    return Usage();
+    QDBusConnection::disconnectFromBus(connectionName);
+    return status;
 }

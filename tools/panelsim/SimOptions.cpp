@@ -1,23 +1,23 @@
 #include "SimOptions.h"
 
+#include <CLI/CLI.hpp>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
+#include <functional>
 #include <map>
 #include <numbers>
 #include <optional>
 #include <sstream>
 
+#include "app/StandardOptions.h"
 #include "link/ComPortNames.h"
 #include "platform/SettingsFolder.h"
 #include "protocol/SystemTime.h"
 
 namespace koral::sim {
 namespace {
-
-namespace fs = std::filesystem;
 
 std::optional<long long> ParseInteger(const std::string& text) {
     long long value = 0;
@@ -205,343 +205,429 @@ bool ParseChannels(const std::string& list, LoggerChannels& channels, bool& fine
     return true;
 }
 
-}  // namespace
+// The command line: every option with its help text, in CLI11 groups. Each
+// option acts as it is met (trigger on parse), so a later one wins and probe
+// details wait in `pending` for whichever probe is chosen.
+class SimCommandLine {
+public:
+    explicit SimCommandLine(SimOptions& o);
+    CLI::App app{
+        "Serves a virtual Koral panel on a pseudo-terminal and registers it as a COM\n"
+        "port in the ports folder, so the koral program can open it like a real panel.\n"
+        "Runs until stopped (Ctrl+C, SIGTERM, SIGHUP); then the COM link is removed.",
+        "koral-panel-sim"};
 
-std::string SimUsage() {
-    return R"(Usage: koral-panel-sim [options]
+    // Applies what waited for the end of the command line.
+    void Finish();
 
-Serves a virtual Koral panel on a pseudo-terminal and registers it as a COM
-port in the ports folder, so the koral program can open it like a real panel.
-Runs until stopped (Ctrl+C, SIGTERM); then the COM link is removed.
+private:
+    CLI::Option* Flag(const std::string& name, std::function<void()> apply, const std::string& help);
+    CLI::Option* Text(const std::string& name, std::function<void(const std::string&)> apply, const std::string& help,
+                      const std::string& typeName);
+    // An integer from `low` to `high`, decimal or 0x... hex.
+    CLI::Option* Integer(const std::string& name, long long low, long long high, std::function<void(long long)> apply,
+                         const std::string& help, const std::string& typeName = "N");
+    // A measured value, optionally followed by "!" to mark it in error.
+    CLI::Option* Measured(const std::string& name, Reading& target, const std::string& help);
+    // A number of replies a fault acts on, or "always".
+    CLI::Option* FaultCount(const std::string& name, int& target, const std::string& help);
 
-Port:
-  --com N|auto            COM number to register (default: auto, the lowest free)
-  --ports-dir DIR         ports folder (default: $KORAL_PORTS_DIR, else "ports"
-                          beside the koral program, or in ~/.config/koral when
-                          the program's folder is not writable)
-  --no-register           serve on the pseudo-terminal only
-  --instant               answer at once instead of at 9600 baud
-  --verbose               print every request heard (secrets masked)
-  -h, --help              this text
+    void AddPortOptions();
+    void AddPanelOptions();
+    void AddProbeOptions();
+    void AddBarometerOptions();
+    void AddMeasurementOptions();
+    void AddMemoryOptions();
+    void AddFaultOptions();
 
-Panel:
-  --firmware V            firmware version, major x 100 + minor (default 218;
-                          e.g. 105, 125, 206, 218)
-  --serial N              panel serial number (default 4321)
-  --measure-error         the panel reports a measurement error
-  --no-printer            no printer support fitted (panel options)
-  --no-modem              no modem support fitted (panel options)
-  --printer-off           printer support switched off: its requests are declined
-  --modem-off             modem support switched off: its requests are declined
-  --clock now|SECONDS|"YYYY-MM-DD HH:MM:SS"
-                          panel clock at start (default: the computer's time)
+    SimOptions& m_o;
+    std::string m_group;
+    // Probe details apply to whichever probe is chosen, in any order.
+    std::optional<int> m_probeSerial, m_probeVersion, m_calMonth, m_calYear;
+    bool m_probeCalError = false;
+    std::optional<std::string> m_boreaChannels;
+    std::optional<int> m_defaultPressure;
+};
 
-Probe:
-  --probe aster|borea|none   attached probe, also the one configured (default aster)
-  --probe-serial N        serial number of the attached probe
-  --probe-version N       version of the attached probe
-  --probe-cal MM-YYYY     calibration date of the attached probe
-  --probe-cal-error       the probe reports a calibration error
-  --borea-channels LIST   channels of a Borea probe: t1,t2,rh,fine (default t1,rh,fine)
-  --aster-no-temp1        the Aster probe has no temperature channel
-  --aster-no-rh           the Aster probe has no humidity channel
-
-Barometer:
-  --no-barometer          no barometer module: the default pressure is reported
-  --sensor-type N         barometer sensor type (default 1)
-  --baro-version N        barometer module version
-  --baro-cal MM-YYYY      barometer calibration date (2001..2016)
-  --default-pressure HPA  default pressure, 690..1200 hPa in steps of 2
-
-Measurements (append ! to mark a value in error, e.g. --rh 45!):
-  --temp1 C  --temp2 C  --rh PERCENT  --dew-point C  --vapour PPM  --pressure HPA
-  --coarse                temperatures at 0.1 degree C instead of 0.01
-  --drift MINUTES         let the values drift slowly over this period (0: off)
-
-Settings registers:
-  --set NAME=VALUE        auto-off (5 s units), display, history, print,
-                          alarm-flags, alarm-delay, alarm-level1..8,
-                          modem-options, modem-repeat, modem-port, modem-ip,
-                          modem-number1..4, modem-text1..2, station,
-                          modem-alarm1..12, modem-alarm-flags, print-header,
-                          devices (32 hex digits), memory-interval,
-                          memory-flags, default-pressure-code.
-                          Numbers are decimal or 0x... hex. The PIN and the
-                          PAP password are write-only and cannot be set here.
-
-Logger memory:
-  --pages N               memory size in pages of 256 bytes, 1..257 (default 64)
-  --log-records N         records written at start, ending now (default 500)
-  --log-interval MIN      interval between them (default 10)
-  --log-channels LIST     t1,t2,rh,p (default t1,rh,p)
-  --log-format F          narrow-fine (default), narrow-coarse, wide-fine, wide-coarse
-  --no-overwrite          a full memory stops instead of wrapping around
-
-Faults (N: the next N replies, or "always"):
-  --silent N              no answer to the next N requests
-  --delay MS              answer this much later
-  --corrupt-lrc N         spoil the check byte
-  --status-bit N          decline (status bit set)
-  --omit-crlf N           leave the CR LF off
-  --noise TEXT            send these bytes before every reply
-  --split N[:MS]          send replies in pieces of N bytes, MS apart (default 1)
-  --ignore CODE[,CODE]    never answer these request codes
-  --unplugged             hear and say nothing
-)";
+SimCommandLine::SimCommandLine(SimOptions& o) : m_o(o) {
+    app.set_version_flag("--version", VersionLine("koral-panel-sim"), "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.get_formatter()->column_width(28);
+    app.footer(
+        "Exit status: 0 stopped by a signal, 1 the pseudo-terminal could not be opened\n"
+        "or the COM number not registered, 2 the command line is wrong.");
+    AddPortOptions();
+    AddPanelOptions();
+    AddProbeOptions();
+    AddBarometerOptions();
+    AddMeasurementOptions();
+    AddMemoryOptions();
+    AddFaultOptions();
 }
 
-bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& result, std::string& error) {
-    SimOptions o = result;
-    // Probe details apply to whichever probe is chosen, in any order.
-    std::optional<int> probeSerial, probeVersion, calMonth, calYear;
-    bool probeCalError = false;
-    std::optional<std::string> boreaChannels;
-    std::optional<int> defaultPressure;
+CLI::Option* SimCommandLine::Flag(const std::string& name, std::function<void()> apply, const std::string& help) {
+    // A flag takes no value: "--instant=no" is a mistake, not a way to say no.
+    return app.add_flag_callback(name, std::move(apply), help)
+        ->group(m_group)
+        ->trigger_on_parse()
+        ->disable_flag_override();
+}
 
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                error = arg + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        auto integer = [&](long long low, long long high, long long& out) {
-            std::string text;
-            if (!value(text)) return false;
+CLI::Option* SimCommandLine::Text(const std::string& name, std::function<void(const std::string&)> apply,
+                                  const std::string& help, const std::string& typeName) {
+    return app.add_option_function<std::string>(name, std::move(apply), help)
+        ->type_name(typeName)
+        ->group(m_group)
+        ->trigger_on_parse();
+}
+
+CLI::Option* SimCommandLine::Integer(const std::string& name, long long low, long long high,
+                                     std::function<void(long long)> apply, const std::string& help,
+                                     const std::string& typeName) {
+    return Text(
+        name,
+        [=](const std::string& text) {
             const auto n = ParseInteger(text);
             if (!n || *n < low || *n > high) {
-                error = arg + " takes a number from " + std::to_string(low) + " to " + std::to_string(high);
-                return false;
+                throw CLI::ValidationError(
+                    name, "takes a number from " + std::to_string(low) + " to " + std::to_string(high));
             }
-            out = *n;
-            return true;
-        };
-        auto reading = [&](Reading& out) {
-            std::string text;
-            if (!value(text)) return false;
+            apply(*n);
+        },
+        help, typeName);
+}
+
+CLI::Option* SimCommandLine::Measured(const std::string& name, Reading& target, const std::string& help) {
+    return Text(
+        name,
+        [name, &target](const std::string& text) {
             const auto r = ParseReading(text);
-            if (!r) return error = arg + " takes a number, optionally followed by !", false;
-            out = *r;
-            return true;
-        };
-        auto count = [&](int& out) {
-            std::string text;
-            if (!value(text)) return false;
+            if (!r) throw CLI::ValidationError(name, "takes a number, optionally followed by !");
+            target = *r;
+        },
+        help, "VALUE[!]");
+}
+
+CLI::Option* SimCommandLine::FaultCount(const std::string& name, int& target, const std::string& help) {
+    return Text(
+        name,
+        [name, &target](const std::string& text) {
             const auto c = ParseCount(text);
-            if (!c) return error = arg + " takes a count or \"always\"", false;
-            out = *c;
-            return true;
-        };
-        std::string text;
-        long long n = 0;
-        if (arg == "-h" || arg == "--help") {
-            o.help = true;
-        } else if (arg == "--com") {
-            if (!value(text)) return false;
+            if (!c) throw CLI::ValidationError(name, "takes a count or \"always\"");
+            target = *c;
+        },
+        help, "N|always");
+}
+
+void SimCommandLine::AddPortOptions() {
+    m_group = "Port";
+    Text(
+        "--com",
+        [this](const std::string& text) {
             if (text == "auto") {
-                o.comNumber = 0;
-            } else {
-                const auto number = ParseInteger(text);
-                if (!number || *number < 1 || *number > kComNumberLast) {
-                    return error = "--com takes 1.." + std::to_string(kComNumberLast) + " or auto", false;
-                }
-                o.comNumber = static_cast<int>(*number);
+                m_o.comNumber = 0;
+                return;
             }
-        } else if (arg == "--ports-dir") {
-            if (!value(o.portsDir)) return false;
-        } else if (arg == "--no-register") {
-            o.registerCom = false;
-        } else if (arg == "--instant") {
-            o.pacing = Pacing::Instant;
-        } else if (arg == "--verbose") {
-            o.verbose = true;
-        } else if (arg == "--firmware") {
-            if (!integer(100, 999, n)) return false;
-            o.state.firmwareVersion = static_cast<int>(n);
-        } else if (arg == "--serial") {
-            if (!integer(0, 65535, n)) return false;
-            o.state.panelSerial = static_cast<int>(n);
-        } else if (arg == "--measure-error") {
-            o.state.measureError = true;
-        } else if (arg == "--no-printer") {
-            o.state.printerSupport = false;
-        } else if (arg == "--no-modem") {
-            o.state.modemSupport = false;
-        } else if (arg == "--printer-off") {
-            o.state.printerEnabled = false;
-        } else if (arg == "--modem-off") {
-            o.state.modemEnabled = false;
-        } else if (arg == "--clock") {
-            if (!value(text)) return false;
+            const auto number = ParseInteger(text);
+            if (!number || *number < 1 || *number > kComNumberLast) {
+                throw CLI::ValidationError("--com", "takes 1.." + std::to_string(kComNumberLast) + " or auto");
+            }
+            m_o.comNumber = static_cast<int>(*number);
+        },
+        "COM number to register (default: auto, the lowest free)", "N|auto");
+    Text(
+        "--ports-dir", [this](const std::string& text) { m_o.portsDir = text; },
+        "Ports folder (default: $KORAL_PORTS_DIR, else \"ports\" beside this program, or in ~/.config/koral when "
+        "its folder is not writable)",
+        "DIR");
+    Flag(
+        "--no-register", [this] { m_o.registerCom = false; },
+        "Serve on the pseudo-terminal only, without a COM link (its path is printed)");
+    Flag(
+        "--instant", [this] { m_o.pacing = Pacing::Instant; }, "Answer at once instead of at the pace of 9600 baud");
+    Flag(
+        "--verbose", [this] { m_o.verbose = true; },
+        "Print every request heard, twice a second (the PIN and the PAP password masked)");
+}
+
+void SimCommandLine::AddPanelOptions() {
+    m_group = "Panel";
+    Integer(
+        "--firmware", 100, 999, [this](long long n) { m_o.state.firmwareVersion = static_cast<int>(n); },
+        "Firmware version, major x 100 + minor (default 218; e.g. 105, 125, 206, 218)", "V");
+    Integer(
+        "--serial", 0, 65535, [this](long long n) { m_o.state.panelSerial = static_cast<int>(n); },
+        "Panel serial number (default 4321)");
+    Flag(
+        "--measure-error", [this] { m_o.state.measureError = true; }, "The panel reports a measurement error");
+    Flag(
+        "--no-printer", [this] { m_o.state.printerSupport = false; }, "No printer support fitted (panel options)");
+    Flag(
+        "--no-modem", [this] { m_o.state.modemSupport = false; }, "No modem support fitted (panel options)");
+    Flag(
+        "--printer-off", [this] { m_o.state.printerEnabled = false; },
+        "Printer support fitted but switched off: its requests are declined");
+    Flag(
+        "--modem-off", [this] { m_o.state.modemEnabled = false; },
+        "Modem support fitted but switched off: its requests are declined");
+    Text(
+        "--clock",
+        [this](const std::string& text) {
             if (text == "now") {
-                o.clockFromComputer = true;
+                m_o.clockFromComputer = true;
             } else if (const auto seconds = ParseInteger(text); seconds && *seconds >= 0 && *seconds <= 0xFFFFFFFFLL) {
-                o.clockFromComputer = false;
-                o.state.clockSeconds = *seconds;
+                m_o.clockFromComputer = false;
+                m_o.state.clockSeconds = *seconds;
             } else if (const auto when = ParseDateTime(text)) {
-                o.clockFromComputer = false;
-                o.state.clockSeconds = *when;
+                m_o.clockFromComputer = false;
+                m_o.state.clockSeconds = *when;
             } else {
-                return error = "--clock takes now, seconds since 2000, or \"YYYY-MM-DD HH:MM:SS\"", false;
+                throw CLI::ValidationError("--clock", "takes now, seconds since 2000, or \"YYYY-MM-DD HH:MM:SS\"");
             }
-        } else if (arg == "--probe") {
-            if (!value(text)) return false;
+        },
+        "Panel clock at start: now (the computer's time, the default), seconds since 2000, or \"YYYY-MM-DD "
+        "HH:MM:SS\"",
+        "WHEN");
+}
+
+void SimCommandLine::AddProbeOptions() {
+    m_group = "Probe";
+    Text(
+        "--probe",
+        [this](const std::string& text) {
             if (text == "aster")
-                ConfigureProbe(o.state, ProbeKind::Aster);
+                ConfigureProbe(m_o.state, ProbeKind::Aster);
             else if (text == "borea")
-                ConfigureProbe(o.state, ProbeKind::Borea);
+                ConfigureProbe(m_o.state, ProbeKind::Borea);
             else if (text == "none")
-                ConfigureProbe(o.state, ProbeKind::None);
+                ConfigureProbe(m_o.state, ProbeKind::None);
             else
-                return error = "--probe takes aster, borea or none", false;
-        } else if (arg == "--probe-serial") {
-            if (!integer(0, 65535, n)) return false;
-            probeSerial = static_cast<int>(n);
-        } else if (arg == "--probe-version") {
-            if (!integer(0, 255, n)) return false;
-            probeVersion = static_cast<int>(n);
-        } else if (arg == "--probe-cal" || arg == "--baro-cal") {
+                throw CLI::ValidationError("--probe", "takes aster, borea or none");
+        },
+        "Attached probe, also the one configured (default aster)", "aster|borea|none");
+    Integer(
+        "--probe-serial", 0, 65535, [this](long long n) { m_probeSerial = static_cast<int>(n); },
+        "Serial number of the attached probe");
+    Integer(
+        "--probe-version", 0, 255, [this](long long n) { m_probeVersion = static_cast<int>(n); },
+        "Version of the attached probe");
+    Text(
+        "--probe-cal",
+        [this](const std::string& text) {
             int month = 0, year = 0;
-            if (!value(text)) return false;
-            if (!ParseMonthYear(text, month, year)) return error = arg + " takes MM-YYYY", false;
-            if (arg == "--baro-cal") {
-                o.state.baroCalMonth = month;
-                o.state.baroCalYear = year;
-            } else {
-                calMonth = month;
-                calYear = year;
-            }
-        } else if (arg == "--probe-cal-error") {
-            probeCalError = true;
-        } else if (arg == "--borea-channels") {
-            if (!value(text)) return false;
-            boreaChannels = text;
-        } else if (arg == "--aster-no-temp1") {
-            o.state.asterNoTemp1 = true;
-        } else if (arg == "--aster-no-rh") {
-            o.state.asterNoRh = true;
-        } else if (arg == "--no-barometer") {
-            o.state.barometerPresent = false;
-        } else if (arg == "--sensor-type") {
-            if (!integer(0, 255, n)) return false;
-            o.state.baroSensorType = static_cast<int>(n);
-        } else if (arg == "--baro-version") {
-            if (!integer(0, 255, n)) return false;
-            o.state.baroVersion = static_cast<int>(n);
-        } else if (arg == "--default-pressure") {
-            if (!integer(690, 1200, n)) return false;
-            defaultPressure = static_cast<int>(n);
-        } else if (arg == "--temp1") {
-            if (!reading(o.state.temp1)) return false;
-        } else if (arg == "--temp2") {
-            if (!reading(o.state.temp2)) return false;
-        } else if (arg == "--rh") {
-            if (!reading(o.state.humidity)) return false;
-        } else if (arg == "--dew-point") {
-            if (!reading(o.state.dewPoint)) return false;
-        } else if (arg == "--vapour") {
-            if (!reading(o.state.vapour)) return false;
-        } else if (arg == "--pressure") {
-            if (!reading(o.state.pressure)) return false;
-        } else if (arg == "--coarse") {
-            o.state.fineResolution = false;
-        } else if (arg == "--drift") {
-            if (!integer(0, 10080, n)) return false;
-            o.state.drift.periodMs = n * 60'000;
-        } else if (arg == "--set") {
-            if (!value(text)) return false;
+            if (!ParseMonthYear(text, month, year)) throw CLI::ValidationError("--probe-cal", "takes MM-YYYY");
+            m_calMonth = month;
+            m_calYear = year;
+        },
+        "Calibration date of the attached probe", "MM-YYYY");
+    Flag(
+        "--probe-cal-error", [this] { m_probeCalError = true; }, "The probe reports a calibration error");
+    Text(
+        "--borea-channels", [this](const std::string& text) { m_boreaChannels = text; },
+        "Channels of a Borea probe: t1,t2,rh and fine (two decimals) (default t1,rh,fine)", "LIST");
+    Flag(
+        "--aster-no-temp1", [this] { m_o.state.asterNoTemp1 = true; }, "The Aster probe has no temperature channel");
+    Flag(
+        "--aster-no-rh", [this] { m_o.state.asterNoRh = true; }, "The Aster probe has no humidity channel");
+}
+
+void SimCommandLine::AddBarometerOptions() {
+    m_group = "Barometer";
+    Flag(
+        "--no-barometer", [this] { m_o.state.barometerPresent = false; },
+        "No barometer module: the default pressure is reported");
+    Integer(
+        "--sensor-type", 0, 255, [this](long long n) { m_o.state.baroSensorType = static_cast<int>(n); },
+        "Barometer sensor type (default 1)");
+    Integer(
+        "--baro-version", 0, 255, [this](long long n) { m_o.state.baroVersion = static_cast<int>(n); },
+        "Barometer module version");
+    Text(
+        "--baro-cal",
+        [this](const std::string& text) {
+            int month = 0, year = 0;
+            if (!ParseMonthYear(text, month, year)) throw CLI::ValidationError("--baro-cal", "takes MM-YYYY");
+            m_o.state.baroCalMonth = month;
+            m_o.state.baroCalYear = year;
+        },
+        "Barometer calibration date (2001..2016)", "MM-YYYY");
+    Integer(
+        "--default-pressure", 690, 1200, [this](long long n) { m_defaultPressure = static_cast<int>(n); },
+        "Default pressure, 690..1200 hPa in steps of 2", "HPA");
+}
+
+void SimCommandLine::AddMeasurementOptions() {
+    m_group = "Measurements (a trailing ! marks a value in error, e.g. --rh 45!)";
+    Measured("--temp1", m_o.state.temp1, "Temperature 1 in degrees C");
+    Measured("--temp2", m_o.state.temp2, "Temperature 2 in degrees C");
+    Measured("--rh", m_o.state.humidity, "Relative humidity in %");
+    Measured("--dew-point", m_o.state.dewPoint, "Dew point in degrees C");
+    Measured("--vapour", m_o.state.vapour, "Water-vapour content in ppm");
+    Measured("--pressure", m_o.state.pressure, "Pressure in hPa");
+    Flag(
+        "--coarse", [this] { m_o.state.fineResolution = false; },
+        "Temperatures at 0.1 degree C instead of 0.01 (older probes)");
+    Integer(
+        "--drift", 0, 10080, [this](long long n) { m_o.state.drift.periodMs = n * 60'000; },
+        "Let the values drift slowly (0.5 degree C, 2 % RH, 1.5 hPa) along a sine of this period (0: off)", "MINUTES");
+
+    m_group = "Settings registers";
+    Text(
+        "--set",
+        [this](const std::string& text) {
             const size_t eq = text.find('=');
-            if (eq == std::string::npos) return error = "--set takes NAME=VALUE", false;
-            if (!ApplySetting(o.state.settings, text.substr(0, eq), text.substr(eq + 1), error)) return false;
-        } else if (arg == "--pages") {
-            if (!integer(1, kMaxPages, n)) return false;
-            o.state.memory.Resize(static_cast<int>(n));
-        } else if (arg == "--log-records") {
-            if (!integer(0, 1000000, n)) return false;
-            o.logRecords = static_cast<int>(n);
-        } else if (arg == "--log-interval") {
-            if (!integer(1, 64799, n)) return false;
-            o.logIntervalMinutes = static_cast<int>(n);
-        } else if (arg == "--log-channels") {
+            if (eq == std::string::npos) throw CLI::ValidationError("--set", "takes NAME=VALUE");
+            std::string error;
+            if (!ApplySetting(m_o.state.settings, text.substr(0, eq), text.substr(eq + 1), error)) {
+                throw CLI::ValidationError("--set", error);
+            }
+        },
+        "A settings register, repeatable: auto-off (5 s units), display, history, print, alarm-flags, "
+        "alarm-delay, alarm-level1..8, modem-options, modem-repeat, modem-port, modem-ip, modem-number1..4, "
+        "modem-text1..2, station, modem-alarm1..12, modem-alarm-flags, print-header, devices (32 hex digits), "
+        "memory-interval, memory-flags, default-pressure-code. Numbers are decimal or 0x... hex. The PIN and the "
+        "PAP password are write-only and cannot be set here",
+        "NAME=VALUE");
+}
+
+void SimCommandLine::AddMemoryOptions() {
+    m_group = "Logger memory";
+    Integer(
+        "--pages", 1, kMaxPages, [this](long long n) { m_o.state.memory.Resize(static_cast<int>(n)); },
+        "Memory size in pages of 256 bytes, 1..257 (default 64)");
+    Integer(
+        "--log-records", 0, 1000000, [this](long long n) { m_o.logRecords = static_cast<int>(n); },
+        "Records written into the memory at start, the last one interval before the panel clock (default 500)");
+    Integer(
+        "--log-interval", 1, 64799, [this](long long n) { m_o.logIntervalMinutes = static_cast<int>(n); },
+        "Minutes between those records, also the panel's memory interval (default 10)", "MIN");
+    Text(
+        "--log-channels",
+        [this](const std::string& text) {
             bool ignored = false;
-            if (!value(text) || !ParseChannels(text, o.logChannels, ignored, error)) return false;
-        } else if (arg == "--log-format") {
-            if (!value(text)) return false;
+            std::string error;
+            if (!ParseChannels(text, m_o.logChannels, ignored, error)) {
+                throw CLI::ValidationError("--log-channels", error);
+            }
+        },
+        "Channels of those records: t1,t2,rh,p (default t1,rh,p)", "LIST");
+    Text(
+        "--log-format",
+        [this](const std::string& text) {
             if (text == "narrow-fine")
-                o.logChannels.wide = false, o.logChannels.fine = true;
+                m_o.logChannels.wide = false, m_o.logChannels.fine = true;
             else if (text == "narrow-coarse")
-                o.logChannels.wide = false, o.logChannels.fine = false;
+                m_o.logChannels.wide = false, m_o.logChannels.fine = false;
             else if (text == "wide-fine")
-                o.logChannels.wide = true, o.logChannels.fine = true;
+                m_o.logChannels.wide = true, m_o.logChannels.fine = true;
             else if (text == "wide-coarse")
-                o.logChannels.wide = true, o.logChannels.fine = false;
+                m_o.logChannels.wide = true, m_o.logChannels.fine = false;
             else
-                return error = "--log-format takes narrow-fine, narrow-coarse, wide-fine or wide-coarse", false;
-        } else if (arg == "--no-overwrite") {
-            o.state.memory.SetOverwrite(false);
-        } else if (arg == "--silent") {
-            if (!count(o.faults.silentRequests)) return false;
-        } else if (arg == "--delay") {
-            if (!integer(0, 600'000, n)) return false;
-            o.faults.answerDelayMs = n;
-        } else if (arg == "--corrupt-lrc") {
-            if (!count(o.faults.corruptLrc)) return false;
-        } else if (arg == "--status-bit") {
-            if (!count(o.faults.statusBitSet)) return false;
-        } else if (arg == "--omit-crlf") {
-            if (!count(o.faults.omitCrLf)) return false;
-        } else if (arg == "--noise") {
-            if (!value(o.faults.noiseBetweenReplies)) return false;
-        } else if (arg == "--split") {
-            if (!value(text)) return false;
+                throw CLI::ValidationError("--log-format",
+                                           "takes narrow-fine, narrow-coarse, wide-fine or wide-coarse");
+        },
+        "Record format: narrow-fine (default), narrow-coarse, wide-fine, wide-coarse", "F");
+    Flag(
+        "--no-overwrite", [this] { m_o.state.memory.SetOverwrite(false); },
+        "A full memory stops recording instead of wrapping around");
+}
+
+void SimCommandLine::AddFaultOptions() {
+    m_group = "Faults (N: the next N replies, or \"always\")";
+    FaultCount("--silent", m_o.faults.silentRequests, "No answer to the next N requests");
+    Integer(
+        "--delay", 0, 600'000, [this](long long n) { m_o.faults.answerDelayMs = n; },
+        "Answer every request this many milliseconds later", "MS");
+    FaultCount("--corrupt-lrc", m_o.faults.corruptLrc, "Spoil the check byte of the next N replies");
+    FaultCount("--status-bit", m_o.faults.statusBitSet,
+               "Decline the next N requests (the reply's status bit set), as a panel that cannot serve them");
+    FaultCount("--omit-crlf", m_o.faults.omitCrLf, "Leave the closing CR LF off the next N replies");
+    Text(
+        "--noise", [this](const std::string& text) { m_o.faults.noiseBetweenReplies = text; },
+        "Send these bytes before every reply (line noise the program must skip)", "TEXT");
+    Text(
+        "--split",
+        [this](const std::string& text) {
             const size_t colon = text.find(':');
             const auto size = ParseInteger(text.substr(0, colon));
             const auto gap =
                 colon == std::string::npos ? std::optional<long long>(1) : ParseInteger(text.substr(colon + 1));
             if (!size || *size < 1 || *size > 1000 || !gap || *gap < 0 || *gap > 10'000) {
-                return error = "--split takes N or N:MS", false;
+                throw CLI::ValidationError("--split", "takes N or N:MS");
             }
-            o.faults.splitReplies = static_cast<int>(*size);
-            o.faults.splitGapMs = *gap;
-        } else if (arg == "--ignore") {
-            if (!value(text)) return false;
+            m_o.faults.splitReplies = static_cast<int>(*size);
+            m_o.faults.splitGapMs = *gap;
+        },
+        "Send replies in pieces of N bytes, MS milliseconds apart (default 1)", "N[:MS]");
+    Text(
+        "--ignore",
+        [this](const std::string& text) {
             std::stringstream in(text);
             std::string item;
             while (std::getline(in, item, ',')) {
                 const auto code = ParseInteger(item);
-                if (!code || *code < 1 || *code > 60) return error = "--ignore takes request codes 1..60", false;
-                o.faults.ignoredRequests.push_back(static_cast<int>(*code));
+                if (!code || *code < 1 || *code > 60)
+                    throw CLI::ValidationError("--ignore", "takes request codes 1..60");
+                m_o.faults.ignoredRequests.push_back(static_cast<int>(*code));
             }
-        } else if (arg == "--unplugged") {
-            o.faults.unplugged = true;
-        } else {
-            error = "unknown option '" + arg + "' (see --help)";
-            return false;
-        }
-    }
+        },
+        "Never answer these request codes (1..60; repeatable), as a panel that does not know them", "CODE[,CODE...]");
+    Flag(
+        "--unplugged", [this] { m_o.faults.unplugged = true; }, "Hear and say nothing, as a panel unplugged");
+}
 
-    ProbeIdentity& probe = o.state.probe == ProbeKind::Borea ? o.state.borea : o.state.aster;
-    if (probeSerial) probe.serial = *probeSerial;
-    if (probeVersion) probe.version = *probeVersion;
-    if (calMonth) probe.calMonth = *calMonth, probe.calYear = *calYear;
-    if (probeCalError) probe.calError = true;
-    if (boreaChannels) {
+void SimCommandLine::Finish() {
+    ProbeIdentity& probe = m_o.state.probe == ProbeKind::Borea ? m_o.state.borea : m_o.state.aster;
+    if (m_probeSerial) probe.serial = *m_probeSerial;
+    if (m_probeVersion) probe.version = *m_probeVersion;
+    if (m_calMonth) probe.calMonth = *m_calMonth, probe.calYear = *m_calYear;
+    if (m_probeCalError) probe.calError = true;
+    if (m_boreaChannels) {
         LoggerChannels channels;
         bool fine = false;
-        if (!ParseChannels(*boreaChannels, channels, fine, error)) return false;
-        if (channels.pressure) return error = "a Borea probe has no pressure channel", false;
-        o.state.boreaTemp1 = channels.temp1;
-        o.state.boreaTemp2 = channels.temp2;
-        o.state.boreaHumidity = channels.humidity;
-        o.state.boreaFineRes = fine;
+        std::string error;
+        if (!ParseChannels(*m_boreaChannels, channels, fine, error))
+            throw CLI::ValidationError("--borea-channels", error);
+        if (channels.pressure) throw CLI::ValidationError("--borea-channels", "a Borea probe has no pressure channel");
+        m_o.state.boreaTemp1 = channels.temp1;
+        m_o.state.boreaTemp2 = channels.temp2;
+        m_o.state.boreaHumidity = channels.humidity;
+        m_o.state.boreaFineRes = fine;
     }
-    if (defaultPressure) o.state.settings.defPressureCode = static_cast<std::uint16_t>((*defaultPressure - 690) / 2);
-    o.state.settings.memoryInterval = static_cast<std::uint16_t>(o.logIntervalMinutes);
+    if (m_defaultPressure)
+        m_o.state.settings.defPressureCode = static_cast<std::uint16_t>((*m_defaultPressure - 690) / 2);
+    m_o.state.settings.memoryInterval = static_cast<std::uint16_t>(m_o.logIntervalMinutes);
+}
+
+}  // namespace
+
+std::string SimUsage() {
+    SimOptions unused;
+    SimCommandLine commandLine(unused);
+    return commandLine.app.help();
+}
+
+SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& result, std::string& message) {
+    SimOptions o = result;
+    SimCommandLine commandLine(o);
+    std::vector<std::string> reversed(args.rbegin(), args.rend());
+    try {
+        commandLine.app.parse(reversed);
+        commandLine.Finish();
+    } catch (const CLI::CallForHelp&) {
+        message = commandLine.app.help();
+        return {SimParse::Answered};
+    } catch (const CLI::CallForVersion&) {
+        message = VersionLine("koral-panel-sim") + "\n";
+        return {SimParse::Answered};
+    } catch (const CLI::ParseError& e) {
+        message = e.what();
+        std::replace(message.begin(), message.end(), '\n', ' ');
+        message += " (see --help)";
+        return {SimParse::Error};
+    }
     result = std::move(o);
-    return true;
+    return {SimParse::Run};
 }
 
 void FillDemoLog(PanelState& state, const SimOptions& options, std::int64_t endSeconds) {
@@ -574,16 +660,7 @@ std::string ResolvePortsDir(const std::string& fromOption) {
     if (!fromOption.empty()) return fromOption;
     const char* configured = std::getenv("KORAL_PORTS_DIR");
     if (configured != nullptr && configured[0] != '\0') return configured;
-    std::error_code ec;
-    const fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    const fs::path ownDir = ec ? fs::current_path(ec) : self.parent_path();
-    if (fs::is_regular_file(ownDir / "koral", ec)) return PortsFolderFor(ownDir.string());
-#ifdef KORAL_PROGRAM_DIR
-    if (fs::is_regular_file(fs::path(KORAL_PROGRAM_DIR) / "koral", ec)) {
-        return PortsFolderFor(KORAL_PROGRAM_DIR);
-    }
-#endif
-    return PortsFolderFor(ownDir.string());
+    return PortsFolderFor(ThisProgramFolder());
 }
 
 }  // namespace koral::sim

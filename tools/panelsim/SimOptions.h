@@ -1,4 +1,4 @@
-// Command line of koral-panel-sim: which panel to simulate, which faults it
+// Command line of koral-panel-sim (read by CLI11): which panel to simulate, which faults it
 // has, and where it is registered as a COM port.
 #pragma once
 
@@ -24,14 +24,23 @@ struct SimOptions {
     bool registerCom = true;
     std::string portsDir;  // empty: KORAL_PORTS_DIR or the program's ports folder
     bool verbose = false;  // print each request heard
-    bool help = false;
 };
 
-// Parses the arguments (without the program name). False with a message in
-// `error` for anything it cannot use; nothing is half-applied then.
-bool ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& error);
+// What the command line asks for; true when the panel is to be served.
+struct SimParse {
+    enum Outcome {
+        Run,       // the options are read into `options`: serve
+        Answered,  // --help or --version: `message` is the text to print, exit 0
+        Error,     // `message` is the one-line reason, exit 2
+    } outcome;
+    explicit operator bool() const { return outcome == Run; }
+};
 
-// The --help text.
+// Parses the arguments (without the program name) with CLI11. Nothing is
+// half-applied when it returns other than Run.
+SimParse ParseSimOptions(const std::vector<std::string>& args, SimOptions& options, std::string& message);
+
+// The --help text, generated from the options' descriptions.
 std::string SimUsage();
 
 // Fills the logger memory with `options.logRecords` records ending one
@@ -43,10 +52,10 @@ void FillDemoLog(PanelState& state, const SimOptions& options, std::int64_t endS
 // the panel counts them.
 std::int64_t ComputerPanelSeconds();
 
-// The ports folder: --ports-dir, else KORAL_PORTS_DIR, else the koral
-// program's ports folder (for a program looked for beside this simulator,
-// then where the build put it; "ports" in its settings folder), else that of
-// this simulator's folder.
+// The ports folder: --ports-dir, else KORAL_PORTS_DIR, else the one the koral
+// program takes when it lies beside this simulator: "ports" beside it when
+// its folder is writable (a build, a copy), else in the user's configuration
+// folder (installed).
 std::string ResolvePortsDir(const std::string& fromOption);
 
 }  // namespace koral::sim

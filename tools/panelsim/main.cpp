@@ -9,7 +9,6 @@
 
 #include "PtyPanelServer.h"
 #include "SimOptions.h"
-#include "app/StandardOptions.h"
 
 namespace {
 
@@ -37,18 +36,12 @@ void PrintNewRequests(CPtyPanelServer& server, size_t& printed) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (koral::AnswerStandardOption({argv + 1, argv + argc}, "koral-panel-sim", koral::sim::SimUsage(), std::cout)) {
-        return 0;
-    }
     SimOptions options;
-    std::string error;
-    if (!koral::sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
-        std::fprintf(stderr, "koral-panel-sim: %s\n", error.c_str());
-        return 2;
-    }
-    if (options.help) {
-        std::fputs(koral::sim::SimUsage().c_str(), stdout);
-        return 0;
+    std::string message;
+    switch (koral::sim::ParseSimOptions(std::vector<std::string>(argv + 1, argv + argc), options, message).outcome) {
+        case koral::sim::SimParse::Answered: std::fputs(message.c_str(), stdout); return 0;
+        case koral::sim::SimParse::Error: std::fprintf(stderr, "koral-panel-sim: %s\n", message.c_str()); return 2;
+        case koral::sim::SimParse::Run: break;
     }
 
     // The signals are taken by sigwait below; block them before any thread starts.

@@ -1,14 +1,18 @@
 #include "TrdPrinter.h"
 
+#include <CLI/CLI.hpp>
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <vector>
 
+#include "app/StandardOptions.h"
+
 namespace koral::trd {
 namespace {
 
-constexpr const char* kUsage = "usage: koral-trd [--raw] FILE...\n";
+constexpr int kExitUsage = 2;
 
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
     std::ifstream in(path, std::ios::binary);
@@ -64,24 +68,36 @@ bool PrintFile(std::string_view name, std::string_view bytes, bool raw, std::ost
 }
 
 int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream& err) {
+    CLI::App app(
+        "Checks binary chart files (.trd) and prints their records as CSV: the time, then\n"
+        "device, serial, channel and value of each group. A damaged record is reported\n"
+        "on standard error with its offset, and reading goes on.",
+        "koral-trd");
+    app.set_version_flag("--version", VersionLine("koral-trd"), "Print the version and exit");
+    app.set_help_flag("-h,--help", "Print this help and exit");
+    app.footer(
+        "Exit status: 0 every record of every file is sound, 1 a record is damaged or a\n"
+        "file cannot be read, 2 the command line is wrong.");
     bool raw = false;
     std::vector<std::string> files;
-    bool optionsEnd = false;
-    for (const std::string& argument : arguments) {
-        if (!optionsEnd && argument == "--") {
-            optionsEnd = true;
-        } else if (!optionsEnd && argument == "--raw") {
-            raw = true;
-        } else if (!optionsEnd && argument.size() > 1 && argument[0] == '-') {
-            err << "koral-trd: unknown option " << argument << '\n' << kUsage;
-            return 2;
-        } else {
-            files.push_back(argument);
-        }
-    }
-    if (files.empty()) {
-        err << kUsage;
-        return 2;
+    app.add_flag("--raw", raw, "Print each record's descrambled bytes in hex, one record a line")
+        ->disable_flag_override();
+    app.add_option("files", files, "The chart files to check")->type_name("FILE")->required();
+
+    std::vector<std::string> reversed(arguments.rbegin(), arguments.rend());
+    try {
+        app.parse(reversed);
+    } catch (const CLI::CallForHelp&) {
+        out << app.help();
+        return 0;
+    } catch (const CLI::CallForVersion&) {
+        out << VersionLine("koral-trd") << '\n';
+        return 0;
+    } catch (const CLI::ParseError& e) {
+        std::string what = e.what();
+        std::replace(what.begin(), what.end(), '\n', ' ');
+        err << "koral-trd: " << what << " (see --help)\n";
+        return kExitUsage;
     }
     bool allSound = true;
     for (const std::string& path : files) {

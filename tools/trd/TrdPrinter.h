@@ -21,7 +21,8 @@ std::string HexLine(std::string_view bytes);
 // `name`, each with its offset). True when every record is sound.
 bool PrintFile(std::string_view name, std::string_view bytes, bool raw, std::ostream& out, std::ostream& err);
 
-// The whole command: koral-trd [--raw] FILE... Returns the exit status:
+// The whole command: koral-trd [--raw] FILE... (and --help, --version),
+// read by CLI11. Returns the exit status:
 // 0 every record sound, 1 a bad record or a file that cannot be read,
 // 2 a wrong command line.
 int Run(std::span<const std::string> arguments, std::ostream& out, std::ostream& err);
