@@ -48,11 +48,12 @@ struct StyleSample {
     PrintStyle style;
     const char* sample;
     int id;
+    int nameId;  // what assistive technology reads for the sample
 };
 constexpr std::array<StyleSample, 3> kStyleSamples{{
-    {PrintStyle::Normal, "A B C", 1140},
-    {PrintStyle::Condensed, "ABC", 1141},
-    {PrintStyle::Wide, "A   B   C", 1142},
+    {PrintStyle::Normal, "A B C", 1140, IDS_A11Y_NORMAL_PRINT},
+    {PrintStyle::Condensed, "ABC", 1141, IDS_A11Y_CONDENSED_PRINT},
+    {PrintStyle::Wide, "A   B   C", 1142, IDS_A11Y_WIDE_PRINT},
 }};
 
 }  // namespace
@@ -82,6 +83,7 @@ CPrintFlagDlg::CPrintFlagDlg(const CKoralDecoder& panel, SettingsDialogServices 
 
     auto* headerBox = new QGroupBox(TrDialog("Nagłówek"), this);
     m_header = new CPrintHeaderEdit(kPrintHeaderEditId, headerBox);
+    m_header->setAccessibleName(headerBox->title());
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     m_header->setFont(fixed);
@@ -93,6 +95,8 @@ CPrintFlagDlg::CPrintFlagDlg(const CKoralDecoder& panel, SettingsDialogServices 
     for (const StyleSample& s : kStyleSamples) {
         auto* button = new QPushButton(QString::fromUtf8(s.sample), headerBox);
         button->setObjectName(QString::number(s.id));
+        // The sample shows the style; the name says it.
+        button->setAccessibleName(Tr(s.nameId));
         button->setCheckable(true);
         button->setFont(fixed);
         const CRgb rgb = StyleColour(s.style);
