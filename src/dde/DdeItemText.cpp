@@ -19,7 +19,7 @@ bool ServedUnit(int unit) {
 std::string DdeItemText(int item, const CValueRow& row, std::string_view decimalPoint, UiLanguage language) {
     switch (item) {
         case DDE_ITEM_STATUS: {
-            const bool error = !row.IsValueShown() || row.IsBlinking();
+            const bool error = !row.IsValueUsable();
             return std::string(TextOf(error ? kStatusErrorText : kStatusOkText, language));
         }
         case DDE_ITEM_RESULT:

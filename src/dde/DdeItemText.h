@@ -17,8 +17,8 @@ enum DdeItem : int {
 };
 inline constexpr int kDdeItemCount = 3;
 
-// "Status": "Błąd pomiaru" while the row shows no value or blinks for an
-// error, else "Pomiar OK". "Wynik" and "Pomiar": the row's value text with and
+// "Status": "Błąd pomiaru" while the row shows no value, blinks for an error
+// or holds a stale value, else "Pomiar OK". "Wynik" and "Pomiar": the row's value text with and
 // without its unit, with the locale's decimal separator; a row of another
 // unit kind gives no text. The row's value is used also while it shows "???";
 // only "Status" tells the difference.

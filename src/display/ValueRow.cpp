@@ -56,4 +56,10 @@ std::string CValueRow::ValueAreaText(std::string_view decimalPoint) const {
     return FormatValueText(m_unit, m_value, m_fine, m_showUnit, decimalPoint);
 }
 
+bool CValueRow::SetStale(bool stale) {
+    if (stale == m_stale) return false;
+    m_stale = stale;
+    return true;
+}
+
 }  // namespace koral

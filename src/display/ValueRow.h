@@ -37,10 +37,18 @@ public:
     bool OnBlinkTimer();
     // A new value font; always redraws.
     bool SetValueFont(const LogFont& font);
+    // The shown value was received too long ago to count as measured: it is
+    // shown as stale, and the recorders and the data interface treat it as
+    // missing. Redraws when it changes.
+    bool SetStale(bool stale);
 
     // Read back by the recorders, the DDE server and the status line.
     double GetShownValue() const { return m_value; }
     bool IsValueShown() const { return !m_noValue; }
+    bool IsStale() const { return m_stale; }
+    // A value a recording or another program may take as measured: shown,
+    // not blinking for an error, not stale.
+    bool IsValueUsable() const { return !m_noValue && !m_blinking && !m_stale; }
     bool IsBlinking() const { return m_blinking; }
     bool IsFine() const { return m_fine; }
     int GetUnit() const { return m_unit; }
@@ -68,6 +76,7 @@ private:
     LogFont m_logFont;
     double m_value = 0.0;
     bool m_noValue = true;
+    bool m_stale = false;
     UnitKind m_unit = UNIT_NONE;
 };
 

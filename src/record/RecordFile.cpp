@@ -67,6 +67,7 @@ bool CRecordFile::Open(const std::string& path) {
 }
 
 void CRecordFile::Close() {
+    Sync();
     if (m_fd >= 0) ::close(m_fd);  // releases the lock
     m_fd = -1;
     m_path.clear();
@@ -75,6 +76,7 @@ void CRecordFile::Close() {
 
 bool CRecordFile::Truncate() {
     if (m_fd < 0) return false;
+    m_unsynced = true;
     if (::ftruncate(m_fd, 0) != 0) {
         m_error = errno;
         return false;
@@ -95,12 +97,27 @@ bool CRecordFile::Write(std::string_view bytes) {
     } while (written < 0 && errno == EINTR);
     if (written >= 0 && static_cast<std::size_t>(written) == bytes.size()) {
         m_error = 0;
+        m_unsynced = m_unsynced || !bytes.empty();
         return true;
     }
     m_error = written < 0 ? errno : ENOSPC;
     // Part of a record would spoil every record after it: take it back.
     if (written > 0 && ::ftruncate(m_fd, before) != 0) m_error = errno;
     return false;
+}
+
+bool CRecordFile::Sync() {
+    if (m_fd < 0 || !m_unsynced) return true;
+    int result = 0;
+    do {
+        result = ::fdatasync(m_fd);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+        m_error = errno;
+        return false;
+    }
+    m_unsynced = false;
+    return true;
 }
 
 }  // namespace koral

@@ -35,12 +35,18 @@ public:
     // Appends `bytes` in one write. When not all of them reach the file, the
     // file is cut back to its size before, and false is returned.
     bool Write(std::string_view bytes);
+    // What was written reaches the disk (fdatasync) before this returns;
+    // nothing to do when nothing was written since the last time. Close
+    // does it too.
+    bool Sync();
+    bool HasUnsyncedWrites() const { return m_unsynced; }
 
 private:
     int m_fd = -1;
     std::string m_path;
     bool m_existed = false;
     int m_error = 0;
+    bool m_unsynced = false;  // written since the last Sync
 };
 
 }  // namespace koral

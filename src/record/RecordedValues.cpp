@@ -5,7 +5,7 @@
 namespace koral {
 
 std::optional<std::string> ShownNumber(const CValueRow& row, std::string_view decimalPoint) {
-    if (!row.IsValueShown() || row.IsBlinking()) return std::nullopt;
+    if (!row.IsValueUsable()) return std::nullopt;
     const double value = row.GetShownValue();
     if (!std::isfinite(value)) return std::nullopt;
     std::string text = FormatValueText(row.GetUnit(), value, row.IsFine(), false, decimalPoint);

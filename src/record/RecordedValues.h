@@ -19,7 +19,7 @@ namespace koral {
 // decimal mark: a one-decimal temperature cut to tenths as on screen, two
 // decimals for a fine temperature, pressure, humidity to one decimal, the
 // water-vapour content without decimals. Nothing when the row shows "???",
-// blinks, or holds no finite number.
+// blinks, holds a stale value or no finite number.
 std::optional<std::string> ShownNumber(const CValueRow& row, std::string_view decimalPoint);
 
 // The rows of the live display by quantity.

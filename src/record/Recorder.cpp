@@ -132,13 +132,30 @@ void CRecorder::ReopenRecordingFiles() {
 // ---- the timer ----
 
 void CRecorder::OnRecordTimer() {
+    if (!TimerRunning()) return;  // an expiry of a stopped timer
     WriteTextRecord();
     WriteBinaryRecord();
+    MakeDurable();
+    const std::int64_t now = m_host.NowMs();
+    m_nextDueMs += m_timerPeriodMs;
+    if (m_nextDueMs <= now) {
+        // Slept through whole intervals: the next slot on the schedule.
+        m_nextDueMs += (now - m_nextDueMs) / m_timerPeriodMs * m_timerPeriodMs + m_timerPeriodMs;
+    }
+    m_host.StartRecordTimer(static_cast<int>(m_nextDueMs - now));
 }
 
 void CRecorder::StartTimer() {
     m_timerPeriodMs = m_settings.m_interval * 1000;
+    m_nextDueMs = m_host.NowMs() + m_timerPeriodMs;
     m_host.StartRecordTimer(m_timerPeriodMs);
+}
+
+void CRecorder::MakeDurable() {
+    if (!m_unsyncedSinceMs) return;
+    if (m_host.NowMs() + m_timerPeriodMs - *m_unsyncedSinceMs < kDurableWithinMs) return;
+    for (CRecordFile* file : {&m_textFile, &m_binaryFile}) file->Sync();
+    m_unsyncedSinceMs.reset();
 }
 
 void CRecorder::StopTimer() {
@@ -159,8 +176,9 @@ void CRecorder::SyncTimerWithFiles() {
 
 void CRecorder::Stop() {
     StopTimer();
-    m_textFile.Close();
+    m_textFile.Close();  // on the disk as it closes
     m_binaryFile.Close();
+    m_unsyncedSinceMs.reset();
     ForgetErrorsOfClosedFiles();
 }
 
@@ -209,6 +227,7 @@ void CRecorder::WriteBinaryRecord() {
 
 void CRecorder::WriteRecord(CRecordFile& file, std::string_view bytes, bool& failed) {
     failed = !file.Write(bytes);
+    if (!failed && !m_unsyncedSinceMs) m_unsyncedSinceMs = m_host.NowMs();
     UpdateWriteError();
 }
 

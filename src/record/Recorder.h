@@ -5,6 +5,7 @@
 // calls it from the command, the timer and the settle period's end.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@
 
 namespace koral {
 
+// A record is on the disk at most this long after it was written.
+inline constexpr std::int64_t kDurableWithinMs = 10000;
+
 class IRecorderHost {
 public:
     virtual ~IRecorderHost() = default;
@@ -31,8 +35,11 @@ public:
     virtual void ShowRecordingMessage(int stringId, MessageIcon icon) = 0;
     // A Yes/No question with the question icon; true for Yes.
     virtual bool AskRecordingQuestion(int stringId) = 0;
-    virtual void StartRecordTimer(int periodMs) = 0;
+    // The recording timer, one shot: it fires once, `delayMs` from now.
+    virtual void StartRecordTimer(int delayMs) = 0;
     virtual void StopRecordTimer() = 0;
+    // The clock of the timers, in milliseconds (never steps back).
+    virtual std::int64_t NowMs() const = 0;
     // The recording state changed: rebuild the status line.
     virtual void RecordingStatusChanged() = 0;
     // A record could not be written (string 106 for the text file, 123 for
@@ -55,7 +62,12 @@ public:
 
     // Command 32773 "Rejestracja do pliku".
     void OnSettingsCommand();
-    // Recording timer 1034.
+    // Recording timer 1034: the record that is due. Records are due on the
+    // clock, one per interval from the recording's start: a timer that fires
+    // late takes the record it owes (stamped with the time it is taken) and
+    // the next is due an interval after this one was due, so records are
+    // neither doubled nor pushed back by load. Slots a very late timer slept
+    // through are not made up in a burst.
     void OnRecordTimer();
     // End of the settle period: open the recording files that are switched
     // on but not open, appending, without the question or a comment.
@@ -66,6 +78,8 @@ public:
     bool TimerRunning() const { return m_timerPeriodMs != 0; }
     bool TextFileOpen() const { return m_textFile.IsOpen(); }
     bool BinaryFileOpen() const { return m_binaryFile.IsOpen(); }
+    // Records written that have not reached the disk yet.
+    bool HasUnsyncedRecords() const { return m_textFile.HasUnsyncedWrites() || m_binaryFile.HasUnsyncedWrites(); }
     // The files being recorded into, the text file first.
     std::vector<std::string> OpenFilePaths() const;
 
@@ -93,6 +107,10 @@ private:
     // Writes a record; a failure is shown once in the status line, until the
     // writes work again.
     void WriteRecord(CRecordFile& file, std::string_view bytes, bool& failed);
+    // Each record reaches the disk within kDurableWithinMs of its time: at
+    // the last record before that time would pass (after every record at
+    // intervals of that length and more).
+    void MakeDurable();
     void UpdateWriteError();
     void ForgetErrorsOfClosedFiles();
     const CValueRow& RowOf(Quantity q) const { return m_display.Row(q); }
@@ -105,9 +123,11 @@ private:
     RecordingSettings m_settings;
     CRecordFile m_textFile;
     CRecordFile m_binaryFile;
-    int m_timerPeriodMs = 0;  // of the running recording timer, 0 when stopped
-    int m_columnMask = 0;     // the ticked columns at the last record
-    int m_headerMask = -1;    // the columns of the last header in the open text file
+    int m_timerPeriodMs = 0;                        // the interval of the running recording timer, 0 when stopped
+    std::int64_t m_nextDueMs = 0;                   // when the next record is due, on the host's clock
+    std::optional<std::int64_t> m_unsyncedSinceMs;  // the oldest record not on the disk yet
+    int m_columnMask = 0;                           // the ticked columns at the last record
+    int m_headerMask = -1;                          // the columns of the last header in the open text file
     bool m_textWriteFailed = false;
     bool m_binaryWriteFailed = false;
     int m_writeError = 0;  // string of the write error shown, 0 when none

@@ -280,6 +280,18 @@ constexpr StringEntry kStrings[] = {
     {7421, "Czcionka", "Font", kTranslated},
     {7422, "Kolor", "Colour", kTranslated},
 
+    // Why the chart program refused a file.
+    {7501, "Nie można odczytać wiersza %s: zawiera bajty, których nie ma w pliku tekstowym.",
+     "Line %s could not be read: it holds bytes that no text file has.", kTranslated},
+    {7502, "Nie można odczytać wiersza %s: pomiar przed wierszem nagłówka (\"Data i Godzina\").",
+     "Line %s could not be read: a record before any header line (\"Date and Time\").", kTranslated},
+    {7503, "Nie można odczytać wiersza %s: plik nie jest zapisem pomiarów (brak wiersza nagłówka \"Data i Godzina\").",
+     "Line %s could not be read: the file is no recording (no header line \"Date and Time\").", kTranslated},
+    {7504, "Nie można odczytać bajtu %s: plik nie jest plikiem binarnym wykresu (.trd).",
+     "Byte %s could not be read: the file is no binary chart file (.trd).", kTranslated},
+    {7505, "To nie jest zwykły plik.", "This is not a plain file.", kTranslated},
+    {7506, "Nie można otworzyć pliku.", "The file cannot be opened.", kTranslated},
+
     // Built in: shown the same in both interface languages.
     {9003, "???", "???", kBuiltIn},
 };

@@ -197,6 +197,15 @@ enum StringId : int {
     IDS_A11Y_FONT = 7421,
     IDS_A11Y_COLOUR = 7422,
 
+    // Our own: why the chart program refused a file ("... %s" the line or
+    // byte it stopped at).
+    IDS_TREND_BINARY_BYTES = 7501,
+    IDS_TREND_RECORD_BEFORE_HEADER = 7502,
+    IDS_TREND_NO_HEADER = 7503,
+    IDS_TREND_NOT_CHART_FILE = 7504,
+    IDS_TREND_NOT_PLAIN_FILE = 7505,
+    IDS_TREND_CANNOT_OPEN = 7506,
+
     // Built in, the same in both languages.
     IDS_BUILTIN_NO_VALUE = kBuiltInStringBase + 3,  // "???"
 };

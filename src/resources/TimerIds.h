@@ -16,6 +16,7 @@ inline constexpr int kSettleTimerId = 1067;        // the settle period after th
 inline constexpr int kRecordTimerId = 1034;        // the next record of the recording
 inline constexpr int kPortRetryTimerId = 1069;     // the port dialog once the window is on screen
 inline constexpr int kPromotionTimerId = 1070;     // the start-up promotion
+inline constexpr int kStaleTimerId = 1081;         // the next shown value to go stale
 // The confirmation timers of the settings writes.
 inline constexpr int kClockConfirmTimerId = 1031;
 inline constexpr int kMemoryClearConfirmTimerId = 1033;
@@ -42,6 +43,7 @@ inline constexpr std::array kSessionServiceTimerIds = {
     kRecordTimerId,
     kPortRetryTimerId,
     kPromotionTimerId,
+    kStaleTimerId,
     kClockConfirmTimerId,
     kMemoryClearConfirmTimerId,
     kModemOptionsConfirmTimerId,

@@ -81,6 +81,7 @@ CRequestEngine::~CRequestEngine() { m_panel.SetAckListener(nullptr); }
 
 void CRequestEngine::Start() {
     BusyScope busy(*this);
+    m_lastAcceptedMs = m_host.NowMs();
     m_request = TakePendingOr(REQ_PANEL_IDENT);
     m_host.UpdateDisplay(false);
     SendRequest();
@@ -132,6 +133,9 @@ void CRequestEngine::HandleLine() {
     m_line.Clear();  // the panel state keeps its own copy of the line
     if (accepted == 1) {
         m_noAnswerCount = 0;
+        m_lastAcceptedMs = m_host.NowMs();
+        m_linkLost = false;
+        m_host.ReplyAccepted(m_request);
         RunCompletionHook(m_request);
         m_request = ChooseNextRequest(false);
         if (m_request == REQ_PANEL_IDENT) m_host.UpdateDisplay(m_panel.m_measureError == 0);
@@ -142,6 +146,8 @@ void CRequestEngine::HandleLine() {
     // after a short pause that gives the panel time to finish talking.
     m_request = TakePendingOr(REQ_PANEL_IDENT);
     WipeSecretsWhenWritten(m_request, m_pendingRequest, m_counters, m_out);  // a refusal ends a PIN or PAP write
+    if (!m_linkLost && SilentTooLong())
+        DeclareLinkLost("no accepted reply for " + std::to_string(kLinkLostAfterMs / 1000) + " s");
     m_pauseActive = true;
     if (TraceOn()) {
         Trace(TraceEvent::RefusalPause,
@@ -174,18 +180,28 @@ void CRequestEngine::OnResponseTimeout() {
     if (m_pauseActive || m_depth > 0) return;
     BusyScope busy(*this);
     ++m_noAnswerCount;
-    const bool linkLost = m_noAnswerCount >= kLinkLostAfterExpiries;
     if (TraceOn()) {
         Trace(TraceEvent::ResponseTimeout,
               "request " + std::to_string(m_request) + ", silent period " + std::to_string(m_noAnswerCount));
-        if (linkLost) Trace(TraceEvent::LinkLost, std::to_string(m_noAnswerCount) + " silent periods in a row");
     }
-    if (linkLost) {
-        m_noAnswerCount = 0;
+    const bool silentPeriods = m_noAnswerCount >= kLinkLostAfterExpiries;
+    if (silentPeriods || (!m_linkLost && SilentTooLong())) {
         m_request = TakePendingOr(REQ_PANEL_IDENT);
-        m_host.UpdateDisplay(false);
+        DeclareLinkLost(silentPeriods ? std::to_string(m_noAnswerCount) + " silent periods in a row"
+                                      : "no accepted reply for " + std::to_string(kLinkLostAfterMs / 1000) + " s");
     }
     SendRequest();  // the same request again, or the restarted one
+}
+
+bool CRequestEngine::SilentTooLong() const { return m_host.NowMs() - m_lastAcceptedMs >= kLinkLostAfterMs; }
+
+// The display shows the lost link; the caller has set the request the cycle
+// starts again with.
+void CRequestEngine::DeclareLinkLost(const std::string& why) {
+    if (TraceOn()) Trace(TraceEvent::LinkLost, why);
+    m_noAnswerCount = 0;
+    m_linkLost = true;
+    m_host.UpdateDisplay(false);
 }
 
 void CRequestEngine::OnPauseOver() {
@@ -194,7 +210,7 @@ void CRequestEngine::OnPauseOver() {
     m_pauseActive = false;
     {
         BusyScope busy(*this);
-        if (m_request == REQ_PANEL_IDENT) m_host.UpdateDisplay(m_panel.m_measureError == 0);
+        if (m_request == REQ_PANEL_IDENT) m_host.UpdateDisplay(!m_linkLost && m_panel.m_measureError == 0);
         SendRequest();
     }  // the bytes that came during the pause are handled here
 }

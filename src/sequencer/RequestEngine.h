@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
 
 #include "protocol/KoralDecoder.h"
 #include "protocol/OutgoingValues.h"
@@ -88,6 +89,8 @@ public:
     int Request() const { return m_request; }
     int PendingRequest() const { return m_pendingRequest; }
     int NoAnswerCount() const { return m_noAnswerCount; }
+    // Declared lost, and no reply accepted since.
+    bool LinkLost() const { return m_linkLost; }
     const CSequenceCounters& Counters() const { return m_counters; }
     bool MemDownloadActive() const { return m_memDownloadActive; }
     bool RefusalPauseRunning() const { return m_pauseActive; }
@@ -107,6 +110,8 @@ private:
     void Pump();
     void HandleLine();
     void OnResponseTimeout();
+    bool SilentTooLong() const;
+    void DeclareLinkLost(const std::string& why);
     void OnPauseOver();
     void OnConfirmationExpired(const ExchangeRow& row);
 
@@ -132,6 +137,8 @@ private:
     int m_request = 0;
     int m_pendingRequest = 0;
     int m_noAnswerCount = 0;
+    std::int64_t m_lastAcceptedMs = 0;  // on the host's clock
+    bool m_linkLost = false;
     CLineAssembler m_line;  // m_rxLine, m_rxLength
     CSequenceCounters m_counters;
     COutgoingValues m_out;

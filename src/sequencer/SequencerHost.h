@@ -3,6 +3,7 @@
 // implements it; tests use a recorder on a virtual clock.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 
 #include "sequencer/SettingsExchange.h"
@@ -12,6 +13,9 @@ namespace koral {
 class ISequencerHost {
 public:
     virtual ~ISequencerHost() = default;
+
+    // The clock of the timers, in milliseconds (never steps back).
+    virtual std::int64_t NowMs() const = 0;
 
     // Port.
     virtual bool PortExists() const = 0;
@@ -28,6 +32,9 @@ public:
     // Display update at each return to the first request of the polling
     // cycle, and with false when the link is lost.
     virtual void UpdateDisplay(bool dataValid) = 0;
+    // The panel's reply to `request` was accepted: the values it carries
+    // were received now.
+    virtual void ReplyAccepted(int request) = 0;
 
     // The read sequence of this exchange's dialog has completed.
     virtual void LoadFromPanel(SettingsExchange dialog) = 0;

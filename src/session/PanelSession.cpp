@@ -1,5 +1,7 @@
 #include "session/PanelSession.h"
 
+#include <algorithm>
+
 #include "link/SerialPort.h"
 #include "link/USBPort.h"
 
@@ -84,8 +86,46 @@ bool CPanelSession::StartMemoryDownload(IMemorySink& sink, bool dump) {
 }
 
 void CPanelSession::UpdateDisplay(bool dataValid) {
+    // Before the update too: the data interface's advises go out inside it.
+    ApplyFreshness();
     m_display.UpdateDisplay(dataValid);
+    ApplyFreshness();
     m_view.DisplayUpdated(dataValid);
+}
+
+void CPanelSession::ReplyAccepted(int request) { m_freshness.ReplyAccepted(request, NowMs()); }
+
+// ---- what is measured now
+
+std::optional<double> CPanelSession::MeasuredValue(Quantity q) const {
+    const CValueRow& row = m_display.Row(q);
+    if (!row.IsValueUsable() || !m_freshness.IsFresh(q, NowMs())) return std::nullopt;
+    return row.GetShownValue();
+}
+
+std::optional<std::int64_t> CPanelSession::ValueAgeMs(Quantity q) const {
+    const std::optional<std::int64_t> received = m_freshness.ReceivedMs(q);
+    if (!received) return std::nullopt;
+    return NowMs() - *received;
+}
+
+void CPanelSession::ApplyFreshness() {
+    const std::int64_t now = NowMs();
+    std::optional<std::int64_t> nextStale;
+    for (Quantity q : kAllQuantities) {
+        CValueRow& row = m_display.Row(q);
+        const bool fresh = m_freshness.IsFresh(q, now);
+        if (row.SetStale(row.IsValueShown() && !fresh)) m_view.RowChanged(q);
+        if (row.IsValueShown() && fresh) {
+            const std::int64_t goesStale = *m_freshness.ReceivedMs(q) + m_freshness.WindowMs() + 1;
+            nextStale = nextStale ? std::min(*nextStale, goesStale) : goesStale;
+        }
+    }
+    if (nextStale) {
+        m_timers.Start(kStaleTimerId, static_cast<int>(std::max<std::int64_t>(*nextStale - now, 1)), true);
+    } else {
+        m_timers.Stop(kStaleTimerId);
+    }
 }
 
 // ---- bytes, timers and what waits for the handler to return
@@ -112,7 +152,11 @@ void CPanelSession::OnTimer(int id) {
     if (id == kSettleTimerId) {
         m_display.OnSettleTimer();
     } else if (id == kRecordTimerId) {
+        // A record carries only what is fresh at its time.
+        ApplyFreshness();
         m_recorder.OnRecordTimer();
+    } else if (id == kStaleTimerId) {
+        ApplyFreshness();
     } else {
         m_view.OnTimer(id);
     }

@@ -29,6 +29,7 @@
 #include "record/Recorder.h"
 #include "sequencer/RequestEngine.h"
 #include "session/SessionView.h"
+#include "session/ValueFreshness.h"
 
 namespace koral {
 
@@ -50,7 +51,10 @@ struct PanelSessionServices {
     std::unique_ptr<IDdeml> ddeml;
 };
 
-class CPanelSession : private ISequencerHost, private ILiveDisplayHost, private IRecorderHost, public IPortByteSink {
+class CPanelSession final : private ISequencerHost,
+                            private ILiveDisplayHost,
+                            private IRecorderHost,
+                            public IPortByteSink {
 public:
     CPanelSession(PanelSessionServices services, ISessionView& view);
     ~CPanelSession() override;
@@ -108,6 +112,17 @@ public:
     bool RowShown(Quantity q) const { return m_rowShown[static_cast<std::size_t>(IndexOf(q))]; }
     SystemTime LocalTime() const override;
 
+    // ---- what is measured now
+    // The clock of the session's timers, in milliseconds.
+    std::int64_t NowMs() const override { return m_timers.NowMs(); }
+    // The value of `q` as it may be recorded, published or served: what its
+    // row shows, only when it shows a value, not in error, received within
+    // the freshness window (CValueFreshness); none otherwise.
+    std::optional<double> MeasuredValue(Quantity q) const;
+    // How long ago the value of `q` was received; none before its first reply.
+    std::optional<std::int64_t> ValueAgeMs(Quantity q) const;
+    const CValueFreshness& Freshness() const { return m_freshness; }
+
 private:
     // ISequencerHost
     bool PortExists() const override { return m_pPort != nullptr; }
@@ -115,6 +130,7 @@ private:
     void StartTimer(int id, int periodMs) override { m_timers.Start(id, periodMs); }
     void StopTimer(int id) override { m_timers.Stop(id); }
     void UpdateDisplay(bool dataValid) override;
+    void ReplyAccepted(int request) override;
     void LoadFromPanel(SettingsExchange exchange) override { m_view.LoadFromPanel(exchange); }
     void CloseWaitWindow() override { m_view.WriteConfirmed(); }
     void ShowMessage(int stringId, MessageIcon icon) override;
@@ -140,7 +156,7 @@ private:
     bool RunRecordingDialog(RecordingSettings& settings) override { return m_view.RunRecordingDialog(settings); }
     void ShowRecordingMessage(int stringId, MessageIcon icon) override { m_view.RecordingMessage(stringId, icon); }
     bool AskRecordingQuestion(int stringId) override { return m_view.AskRecordingQuestion(stringId); }
-    void StartRecordTimer(int periodMs) override { m_timers.Start(kRecordTimerId, periodMs); }
+    void StartRecordTimer(int delayMs) override { m_timers.Start(kRecordTimerId, delayMs, true); }
     void StopRecordTimer() override { m_timers.Stop(kRecordTimerId); }
     void RecordingStatusChanged() override { m_display.UpdateStatus(); }
     void ShowRecordingWriteError(int stringId) override { m_view.RecordingWriteError(stringId); }
@@ -152,6 +168,9 @@ private:
     // has gone by then.
     void Later(std::function<void()> task);
     void ServeRowsToOtherPrograms(UiLanguage language);
+    // Marks the rows whose values have gone stale (and the others fresh),
+    // and sets the stale timer for the next one to go.
+    void ApplyFreshness();
 
     PanelSessionServices m_services;
     ITimerService& m_timers;
@@ -161,6 +180,7 @@ private:
     CRequestEngine m_engine;
     CLiveDisplay m_display;
     CRecorder m_recorder;
+    CValueFreshness m_freshness;
     std::unique_ptr<CDdeService> m_dde;  // reads the rows: declared after them
     std::array<bool, kQuantityCount> m_rowShown{};
     CReceiveQueue m_received;  // filled by the port's reader

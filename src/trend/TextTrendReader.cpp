@@ -1,10 +1,10 @@
 #include "trend/TextTrendReader.h"
 
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <limits>
 
+#include "trend/DecimalText.h"
 #include "trend/TrendRecordSink.h"
 
 namespace koral {
@@ -45,6 +45,8 @@ std::string_view Trim(std::string_view text) {
 // The header caption the line starts with, or an empty view. Asked of every
 // line, so the captions are looked up once.
 std::string_view DateCaptionAtStart(std::string_view line) {
+    // A record starts with its date; no caption starts with a digit.
+    if (line.empty() || (line.front() >= '0' && line.front() <= '9')) return {};
     static const std::array<std::string_view, kDateCaptionIds.size() * kLanguages.size()> kCaptions = [] {
         std::array<std::string_view, kDateCaptionIds.size() * kLanguages.size()> captions{};
         std::size_t i = 0;
@@ -114,32 +116,68 @@ std::vector<std::string> SplitCsvLine(std::string_view line, char separator) {
 bool ParseTrendNumber(std::string_view text, float& value) {
     text = Trim(text);
     if (text.empty() || text.size() > 32) return false;
-    char buffer[40];
-    std::size_t length = 0;
-    bool mark = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == ',' || c == '.') {
-            if (mark) return false;
-            mark = true;
-            c = '.';
-        } else if (c == '-' || c == '+') {
-            if (i != 0) return false;
-            if (c == '+') continue;
-        } else if (c < '0' || c > '9') {
-            return false;
-        }
-        buffer[length++] = c;
-    }
-    double number = 0;
-    const auto [end, error] = std::from_chars(buffer, buffer + length, number);
-    if (error != std::errc() || end != buffer + length || !std::isfinite(number)) return false;
-    if (std::fabs(number) > std::numeric_limits<float>::max()) return false;
-    value = static_cast<float>(number);
+    const std::optional<double> number = ParseDecimalText(text, ',');
+    if (!number || !std::isfinite(*number) || std::fabs(*number) > std::numeric_limits<float>::max()) return false;
+    value = static_cast<float>(*number);
     return true;
 }
 
-CTextTrendReader::CTextTrendReader(DateOrder preferredOrder) : m_preferredOrder(preferredOrder) {}
+CTextTrendReader::CTextTrendReader(DateOrder preferredOrder, CTrendTimeZone zone, std::optional<DateOrder> decidedOrder)
+    : m_preferredOrder(preferredOrder), m_resolver(std::move(zone)) {
+    if (decidedOrder) {
+        m_orderDecided = true;
+        m_report.dateOrder = *decidedOrder;
+        m_report.dateOrderReason = DateOrderReason::Dates;
+    }
+}
+
+void CTextTrendReader::RequireHeader() {
+    if (!m_haveHeader && m_firstTextLine != 0 && !m_report.Refused()) Refuse(TrendRefusal::NoHeader, m_firstTextLine);
+}
+
+std::optional<std::int64_t> CTextTrendReader::LocalSecondsOf(const DateTimeText& text) {
+    if (!DateOrderMatters(text)) return CalendarSecondsOf(text, DateOrder::DayFirst);
+    if (m_report.dateOrderReason == DateOrderReason::NotAsked) {
+        const bool monthFirstForm = text.twoDigitYear || text.twelveHour;
+        m_report.dateOrder = monthFirstForm ? DateOrder::MonthFirst : m_preferredOrder;
+        m_report.dateOrderReason = monthFirstForm ? DateOrderReason::FileForm : DateOrderReason::Locale;
+    }
+    const bool fitsDayFirst = CalendarSecondsOf(text, DateOrder::DayFirst).has_value();
+    const bool fitsMonthFirst = CalendarSecondsOf(text, DateOrder::MonthFirst).has_value();
+    if (!m_orderDecided && fitsDayFirst != fitsMonthFirst) {
+        const DateOrder byDates = fitsDayFirst ? DateOrder::DayFirst : DateOrder::MonthFirst;
+        m_orderDecided = true;
+        if (byDates != m_report.dateOrder && m_readAmbiguous) m_rereadWith = byDates;
+        m_report.dateOrder = byDates;
+        m_report.dateOrderReason = DateOrderReason::Dates;
+    }
+    if (!m_orderDecided && fitsDayFirst && fitsMonthFirst) m_readAmbiguous = true;
+    return CalendarSecondsOf(text, m_report.dateOrder);
+}
+
+std::optional<std::int64_t> CTextTrendReader::RecordSeconds(std::string_view stamp, bool& isDateTime) {
+    stamp = Trim(stamp);
+    const std::size_t cut = stamp.find_first_of(" T");
+    const std::string_view date = stamp.substr(0, cut);
+    if (m_day.valid && cut != std::string_view::npos && date == m_day.date) {
+        // Another record of the day read last: only its clock is new.
+        std::size_t at = cut;
+        while (at < stamp.size() && (stamp[at] == ' ' || stamp[at] == 'T')) ++at;
+        DateTimeText clock;
+        isDateTime = SplitClockText(stamp.substr(at), clock);
+        if (!isDateTime || clock.hour > 23 || clock.minute > 59 || clock.second > 59) return std::nullopt;
+        return m_day.midnight + clock.hour * 3600 + clock.minute * 60 + clock.second;
+    }
+    const std::optional<DateTimeText> text = SplitDateTimeText(stamp);
+    isDateTime = text.has_value();
+    const std::optional<std::int64_t> seconds = text ? LocalSecondsOf(*text) : std::nullopt;
+    if (seconds && cut != std::string_view::npos) {
+        m_day.valid = true;
+        m_day.date.assign(date);
+        m_day.midnight = *seconds - (text->hour * 3600 + text->minute * 60 + text->second);
+    }
+    return seconds;
+}
 
 void CTextTrendReader::Feed(std::string_view bytes, CTrendTable& table) {
     FeedLines(bytes, table);
@@ -147,7 +185,7 @@ void CTextTrendReader::Feed(std::string_view bytes, CTrendTable& table) {
 }
 
 void CTextTrendReader::FeedLines(std::string_view bytes, CTrendTable& table) {
-    while (!bytes.empty() && !m_report.Refused()) {
+    while (!bytes.empty() && !m_report.Refused() && !m_rereadWith) {
         const std::size_t end = bytes.find('\n');
         if (end == std::string_view::npos) {
             m_pending.append(bytes);
@@ -241,17 +279,33 @@ bool CTextTrendReader::ReadHeader(const std::vector<std::string>& fields, char s
     return true;
 }
 
+void CTextTrendReader::SplitFields(std::string_view line) {
+    m_fields.clear();
+    if (line.find('"') == std::string_view::npos) {
+        // The usual line: the fields are pieces of it.
+        for (;;) {
+            const std::size_t cut = line.find(m_separator);
+            m_fields.push_back(line.substr(0, cut));
+            if (cut == std::string_view::npos) return;
+            line.remove_prefix(cut + 1);
+        }
+    }
+    m_quotedFields = SplitCsvLine(line, m_separator);
+    for (const std::string& field : m_quotedFields) m_fields.emplace_back(field);
+}
+
 void CTextTrendReader::ReadRecord(std::string_view line, CTrendTable& table) {
-    const std::vector<std::string> fields = SplitCsvLine(line, m_separator);
-    const std::optional<std::int64_t> time = ParseRecordDateTime(fields.front(), m_preferredOrder);
-    if (fields.size() == 1 && !time) return;  // a comment line between recordings
-    if (!time || fields.size() != m_columns.size() + 1) {
+    SplitFields(line);
+    bool isDateTime = false;
+    const std::optional<std::int64_t> time = RecordSeconds(m_fields.front(), isDateTime);
+    if (m_fields.size() == 1 && !isDateTime) return;  // a comment line between recordings
+    if (!time || m_fields.size() != m_columns.size() + 1) {
         m_report.CountDamaged(m_lineNumber);
         return;
     }
     TrendValues values = NoValues();
     for (std::size_t i = 0; i < m_columns.size(); ++i) {
-        const std::string_view field = Trim(fields[i + 1]);
+        const std::string_view field = Trim(m_fields[i + 1]);
         if (m_columns[i] < 0 || field == kNoValue || field.empty()) continue;
         float value = 0;
         if (!ParseTrendNumber(field, value)) {
@@ -260,7 +314,7 @@ void CTextTrendReader::ReadRecord(std::string_view line, CTrendTable& table) {
         }
         values[static_cast<std::size_t>(m_columns[i])] = value;
     }
-    AppendRecord(table, *time, values);
+    AppendRecord(table, m_resolver.Resolve(*time), values);
     ++m_report.records;
 }
 

@@ -56,7 +56,35 @@ DateOrder LocaleDateOrder() {
     return DateOrder::DayFirst;
 }
 
-std::optional<std::int64_t> ParseRecordDateTime(std::string_view text, DateOrder preferred) {
+bool SplitClockText(std::string_view text, DateTimeText& t) {
+    std::size_t pos = 0;
+    std::array<int, 3> clock{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        std::size_t count = 0;
+        const auto number = ReadNumber(text, pos, 2, count);
+        if (!number) return false;
+        clock[i] = *number;
+        if (i == 2) break;
+        if (pos >= text.size() || text[pos] != ':') return false;
+        ++pos;
+    }
+    const std::string_view rest = Trim(text.substr(pos));
+    t.hour = clock[0];
+    t.twelveHour = false;
+    if (!rest.empty()) {
+        const bool am = EqualsNoCase(rest, "AM");
+        const bool pm = EqualsNoCase(rest, "PM");
+        if (!am && !pm) return false;
+        if (t.hour < 1 || t.hour > 12) return false;
+        t.hour = t.hour % 12 + (pm ? 12 : 0);
+        t.twelveHour = true;
+    }
+    t.minute = clock[1];
+    t.second = clock[2];
+    return true;
+}
+
+std::optional<DateTimeText> SplitDateTimeText(std::string_view text) {
     text = Trim(text);
     std::size_t pos = 0;
     std::array<int, 3> date{};
@@ -79,43 +107,42 @@ std::optional<std::int64_t> ParseRecordDateTime(std::string_view text, DateOrder
     if (pos >= text.size() || (text[pos] != ' ' && text[pos] != 'T')) return std::nullopt;
     while (pos < text.size() && (text[pos] == ' ' || text[pos] == 'T')) ++pos;
 
-    std::array<int, 3> clock{};
-    for (std::size_t i = 0; i < 3; ++i) {
-        std::size_t count = 0;
-        const auto number = ReadNumber(text, pos, 2, count);
-        if (!number) return std::nullopt;
-        clock[i] = *number;
-        if (i == 2) break;
-        if (pos >= text.size() || text[pos] != ':') return std::nullopt;
-        ++pos;
-    }
-    const std::string_view rest = Trim(text.substr(pos));
-    int hour = clock[0];
-    if (!rest.empty()) {
-        const bool am = EqualsNoCase(rest, "AM");
-        const bool pm = EqualsNoCase(rest, "PM");
-        if (!am && !pm) return std::nullopt;
-        if (hour < 1 || hour > 12) return std::nullopt;
-        hour = hour % 12 + (pm ? 12 : 0);
-    }
-
-    int year = 0, month = 0, day = 0;
+    DateTimeText t;
+    if (!SplitClockText(text.substr(pos), t)) return std::nullopt;
+    t.separator = dateSeparator;
     if (digits[0] == 4) {
-        year = date[0];
-        month = date[1];
-        day = date[2];
+        t.yearFirst = true;
+        t.year = date[0];
+        t.dateA = date[1];
+        t.dateB = date[2];
     } else {
         if (digits[2] != 2 && digits[2] != 4) return std::nullopt;
-        year = digits[2] == 2 ? (date[2] < 70 ? 2000 + date[2] : 1900 + date[2]) : date[2];
-        // Only dates with slashes come month first (the C and American
-        // locales); with full stops or dashes the day leads.
-        const bool monthFirstForm = dateSeparator == '/' && preferred == DateOrder::MonthFirst;
-        const bool dayFirst = date[0] > 12 || (date[1] <= 12 && !monthFirstForm);
-        day = dayFirst ? date[0] : date[1];
-        month = dayFirst ? date[1] : date[0];
+        t.twoDigitYear = digits[2] == 2;
+        t.year = t.twoDigitYear ? (date[2] < 70 ? 2000 + date[2] : 1900 + date[2]) : date[2];
+        t.dateA = date[0];
+        t.dateB = date[1];
     }
-    if (!IsValidCalendarTime(year, month, day, hour, clock[1], clock[2])) return std::nullopt;
-    return CalendarSeconds(year, month, day, hour, clock[1], clock[2]);
+    return t;
+}
+
+bool DateOrderMatters(const DateTimeText& t) { return !t.yearFirst && t.separator == '/'; }
+
+std::optional<std::int64_t> CalendarSecondsOf(const DateTimeText& t, DateOrder order) {
+    int month = t.dateA, day = t.dateB;
+    // Only dates with slashes come month first (the C and American locales);
+    // with full stops or dashes the day leads.
+    if (!t.yearFirst && (!DateOrderMatters(t) || order == DateOrder::DayFirst)) std::swap(month, day);
+    if (!IsValidCalendarTime(t.year, month, day, t.hour, t.minute, t.second)) return std::nullopt;
+    return CalendarSeconds(t.year, month, day, t.hour, t.minute, t.second);
+}
+
+std::optional<std::int64_t> ParseRecordDateTime(std::string_view text, DateOrder preferred) {
+    const std::optional<DateTimeText> t = SplitDateTimeText(text);
+    if (!t) return std::nullopt;
+    DateOrder order = preferred;
+    if (t->dateA > 12) order = DateOrder::DayFirst;
+    if (t->dateB > 12) order = DateOrder::MonthFirst;
+    return CalendarSecondsOf(*t, order);
 }
 
 }  // namespace koral

@@ -17,6 +17,26 @@ enum class DateOrder { DayFirst, MonthFirst };
 // known date; the reader prefers it when a date such as 03/04/2026 fits both.
 DateOrder LocaleDateOrder();
 
+// A date-time text taken apart, before the order of its date is known.
+struct DateTimeText {
+    int dateA = 0, dateB = 0;  // the date's numbers other than the year, as written
+    int year = 0;
+    bool yearFirst = false;  // year-month-day
+    char separator = 0;      // of the date: '.', '/' or '-'
+    bool twoDigitYear = false;
+    bool twelveHour = false;  // AM or PM after the time
+    int hour = 0, minute = 0, second = 0;
+};
+std::optional<DateTimeText> SplitDateTimeText(std::string_view text);
+// The time of day after the date ("07:20:54", "7:20:54 PM") into `t`'s
+// hour, minute, second and twelveHour; false when it is none.
+bool SplitClockText(std::string_view text, DateTimeText& t);
+// A date with slashes and the year last: day/month or month/day.
+bool DateOrderMatters(const DateTimeText& t);
+// Calendar seconds of the text read in `order` (where the order matters), or
+// nothing when that is no real date.
+std::optional<std::int64_t> CalendarSecondsOf(const DateTimeText& t, DateOrder order);
+
 // Calendar seconds (see CalendarSeconds) of a date-time text, or nothing
 // when it is not one. A date with slashes is read in the `preferred` order;
 // one with full stops or dashes, or whose first number is above 12, day

@@ -48,16 +48,16 @@ TrendFileKind DetectTrendFileKind(std::string_view path, std::string_view firstB
     return plain[kStampLength] == '$' ? TrendFileKind::Binary : TrendFileKind::Text;
 }
 
-CTrendFile::CTrendFile(std::string path, DateOrder preferredOrder)
-    : m_path(std::move(path)), m_preferredOrder(preferredOrder) {
+CTrendFile::CTrendFile(std::string path, DateOrder preferredOrder, CTrendTimeZone zone)
+    : m_path(std::move(path)), m_preferredOrder(preferredOrder), m_zone(std::move(zone)) {
     Restart();
 }
 
-void CTrendFile::Restart() {
+void CTrendFile::Restart(std::optional<DateOrder> decidedOrder) {
     m_kind = EndsWithTrd(m_path) ? TrendFileKind::Binary : TrendFileKind::Unknown;
     m_table.Clear();
-    m_text = std::make_unique<CTextTrendReader>(m_preferredOrder);
-    m_binary = std::make_unique<CBinaryTrendReader>();
+    m_text = std::make_unique<CTextTrendReader>(m_preferredOrder, m_zone, decidedOrder);
+    m_binary = std::make_unique<CBinaryTrendReader>(m_zone);
     m_start.clear();
     m_offset = 0;
 }
@@ -114,15 +114,36 @@ bool CTrendFile::Poll() {
     if (Report().Refused()) return changed;
 
     const std::size_t before = m_table.Size();
+    if (!ReadUpTo(fd.Get(), size)) {
+        // A date decided the order of day and month against what was read.
+        Restart(m_text->RereadWith());
+        ReadUpTo(fd.Get(), size);
+        changed = true;
+    }
+    if (m_kind == TrendFileKind::Text) m_text->RequireHeader();
+    return changed || m_table.Size() != before;
+}
+
+bool CTrendFile::ReadUpTo(int fd, std::uint64_t size) {
     std::string chunk(kReadChunk, '\0');
+    bool reserved = false;
     while (m_offset < size) {
-        const ssize_t got = ::pread(fd.Get(), chunk.data(), chunk.size(), static_cast<off_t>(m_offset));
+        const ssize_t got = ::pread(fd, chunk.data(), chunk.size(), static_cast<off_t>(m_offset));
         if (got <= 0) break;
         m_offset += static_cast<std::uint64_t>(got);
         Feed(std::string_view(chunk.data(), static_cast<std::size_t>(got)));
+        if (!reserved && m_offset < size && m_table.Size() > 0) {
+            // The records of the first piece tell about how many the rest
+            // holds: room for them at once spares copying the columns.
+            reserved = true;
+            const double perByte = static_cast<double>(m_table.Size()) / static_cast<double>(m_offset);
+            m_table.Reserve(m_table.Size() +
+                            static_cast<std::size_t>(static_cast<double>(size - m_offset) * perByte * 1.01) + 16);
+        }
+        if (m_kind == TrendFileKind::Text && m_text->RereadWith()) return false;
         if (Report().Refused()) break;
     }
-    return changed || m_table.Size() != before;
+    return true;
 }
 
 void CTrendFile::Finish() {
@@ -135,7 +156,13 @@ void CTrendFile::Finish() {
     }
     if (m_kind == TrendFileKind::Binary) {
         m_binary->Finish(m_table);
-    } else {
+        return;
+    }
+    m_text->Finish(m_table);
+    if (const std::optional<DateOrder> order = m_text->RereadWith()) {
+        // The unfinished last line decided the order of day and month.
+        Restart(order);
+        Poll();
         m_text->Finish(m_table);
     }
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -22,7 +23,8 @@ TrendFileKind DetectTrendFileKind(std::string_view path, std::string_view firstB
 
 class CTrendFile {
 public:
-    CTrendFile(std::string path, DateOrder preferredOrder);
+    // `zone`: the one the file's local times were written in.
+    CTrendFile(std::string path, DateOrder preferredOrder, CTrendTimeZone zone = CTrendTimeZone::Fixed(0));
 
     // Reads what the file gained since the last call (all of it the first
     // time); true when records were added or the file was read anew. A file
@@ -39,11 +41,14 @@ public:
     TrendReadReport Report() const;
 
 private:
-    void Restart();
+    void Restart(std::optional<DateOrder> decidedOrder = std::nullopt);
     void Feed(std::string_view bytes);
+    // Reads from m_offset to `size`; false when the dates ask for a new reading.
+    bool ReadUpTo(int fd, std::uint64_t size);
 
     std::string m_path;
     DateOrder m_preferredOrder;
+    CTrendTimeZone m_zone;
     TrendFileKind m_kind = TrendFileKind::Unknown;
     CTrendTable m_table;
     std::unique_ptr<CTextTrendReader> m_text;

@@ -1,30 +1,31 @@
 #include "trend/TrendReadReport.h"
 
 namespace koral {
+namespace {
+
+int TextIdOf(TrendRefusal refusal) {
+    switch (refusal) {
+        case TrendRefusal::None: return 0;
+        case TrendRefusal::BinaryBytes: return IDS_TREND_BINARY_BYTES;
+        case TrendRefusal::RecordBeforeHeader: return IDS_TREND_RECORD_BEFORE_HEADER;
+        case TrendRefusal::NoHeader: return IDS_TREND_NO_HEADER;
+        case TrendRefusal::NotChartFile: return IDS_TREND_NOT_CHART_FILE;
+        case TrendRefusal::NotPlainFile: return IDS_TREND_NOT_PLAIN_FILE;
+        case TrendRefusal::CannotOpen: return IDS_TREND_CANNOT_OPEN;
+    }
+    return 0;
+}
+
+}  // namespace
 
 std::string RefusalText(const TrendReadReport& report, UiLanguage language) {
-    const bool pl = language == UiLanguage::Polish;
-    const std::string line = std::to_string(report.refusedAt);
-    switch (report.refusal) {
-        case TrendRefusal::None: return {};
-        case TrendRefusal::BinaryBytes:
-            return pl ? "Nie można odczytać wiersza " + line + ": zawiera bajty, których nie ma w pliku tekstowym."
-                      : "Line " + line + " could not be read: it holds bytes that no text file has.";
-        case TrendRefusal::RecordBeforeHeader:
-            return pl ? "Nie można odczytać wiersza " + line + ": pomiar przed wierszem nagłówka (\"Data i Godzina\")."
-                      : "Line " + line + " could not be read: a record before any header line (\"Date and Time\").";
-        case TrendRefusal::NoHeader:
-            return pl ? "Nie można odczytać wiersza " + line +
-                            ": plik nie jest zapisem pomiarów (brak wiersza nagłówka \"Data i Godzina\")."
-                      : "Line " + line +
-                            " could not be read: the file is no recording (no header line \"Date and Time\").";
-        case TrendRefusal::NotChartFile:
-            return pl ? "Nie można odczytać bajtu " + line + ": plik nie jest plikiem binarnym wykresu (.trd)."
-                      : "Byte " + line + " could not be read: the file is no binary chart file (.trd).";
-        case TrendRefusal::NotPlainFile: return pl ? "To nie jest zwykły plik." : "This is not a plain file.";
-        case TrendRefusal::CannotOpen: return pl ? "Nie można otworzyć pliku." : "The file cannot be opened.";
-    }
-    return {};
+    const int id = TextIdOf(report.refusal);
+    if (id == 0) return {};
+    // The texts name the line or byte at their "%s".
+    std::string text(TextOf(id, language));
+    const std::size_t at = text.find("%s");
+    if (at != std::string::npos) text.replace(at, 2, std::to_string(report.refusedAt));
+    return text;
 }
 
 }  // namespace koral

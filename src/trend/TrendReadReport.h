@@ -6,6 +6,7 @@
 #include <string>
 
 #include "resources/StringTable.h"
+#include "trend/TrendDateTime.h"
 
 namespace koral {
 
@@ -19,6 +20,14 @@ enum class TrendRefusal {
     CannotOpen,
 };
 
+// What decided the order of day and month of a file's dates with slashes.
+enum class DateOrderReason {
+    NotAsked,  // no date with slashes: the order never mattered
+    Dates,     // a date fits only one order (a day above 12)
+    FileForm,  // every date fits both; the file's form hints (a two-digit year or AM/PM: month first)
+    Locale,    // every date fits both; the order of the locale
+};
+
 struct TrendReadReport {
     std::size_t records = 0;  // read into the table
     std::size_t damaged = 0;  // skipped
@@ -28,6 +37,8 @@ struct TrendReadReport {
     TrendRefusal refusal = TrendRefusal::None;
     // The line (text, from 1) or byte offset (binary) the refusal names.
     std::size_t refusedAt = 0;
+    DateOrder dateOrder = DateOrder::DayFirst;
+    DateOrderReason dateOrderReason = DateOrderReason::NotAsked;
 
     bool Refused() const { return refusal != TrendRefusal::None; }
     void CountDamaged(std::size_t where) {

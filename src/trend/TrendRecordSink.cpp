@@ -2,8 +2,6 @@
 
 #include <cmath>
 
-#include "memory/DerivedQuantities.h"
-
 namespace koral {
 namespace {
 
@@ -13,25 +11,13 @@ bool FileHolds(const CTrendTable& table, Quantity q) { return table.Present(q) &
 
 void AppendRecord(CTrendTable& table, std::int64_t time, TrendValues values) {
     const auto at = [&values](Quantity q) -> float& { return values[static_cast<std::size_t>(IndexOf(q))]; };
-    const bool needDew = std::isnan(at(Quantity::DewPoint)) && !FileHolds(table, Quantity::DewPoint);
-    const bool needVapour = std::isnan(at(Quantity::Vapour)) && !FileHolds(table, Quantity::Vapour);
-    if ((needDew || needVapour) && !std::isnan(at(Quantity::Temp1)) && !std::isnan(at(Quantity::Humidity))) {
-        CMemoryRec rec;
-        rec.m_hasT1 = true;
-        rec.m_t1 = at(Quantity::Temp1);
-        rec.m_hasRh = true;
-        rec.m_rh = at(Quantity::Humidity);
-        rec.m_hasP = !std::isnan(at(Quantity::Pressure));
-        rec.m_p = rec.m_hasP ? at(Quantity::Pressure) : 0.0;
-        DeriveQuantities(rec, DerivedOptions{needDew, needVapour, kStandardPressureHpa});
-        if (needDew) {
+    if (!std::isnan(at(Quantity::Temp1)) && !std::isnan(at(Quantity::Humidity))) {
+        // The values themselves are worked out when first asked for (see
+        // CTrendTable::Values): a derived quantity waits to be ticked.
+        if (std::isnan(at(Quantity::DewPoint)) && !FileHolds(table, Quantity::DewPoint))
             table.MarkDerived(Quantity::DewPoint);
-            if (rec.m_hasDp && !rec.m_errDp) at(Quantity::DewPoint) = static_cast<float>(rec.m_dp);
-        }
-        if (needVapour) {
+        if (std::isnan(at(Quantity::Vapour)) && !FileHolds(table, Quantity::Vapour))
             table.MarkDerived(Quantity::Vapour);
-            if (rec.m_hasWb && !rec.m_errWb) at(Quantity::Vapour) = static_cast<float>(rec.m_wb);
-        }
     }
     table.Append(time, values);
 }

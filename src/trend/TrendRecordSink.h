@@ -9,13 +9,9 @@
 
 namespace koral {
 
-// Pressure for the water-vapour content of a record without one: the
-// standard atmosphere.
-inline constexpr double kStandardPressureHpa = 1013.25;
-
-// Fills the dew point and the water-vapour content of `values` that the file
-// does not hold (the table has them not at all, or only derived) from
-// temperature 1 and humidity, then appends the record.
+// Appends the record; the dew point and the water-vapour content that the
+// file does not hold (the table has them not at all, or only derived) are
+// marked derived, to be worked out from temperature 1 and humidity.
 void AppendRecord(CTrendTable& table, std::int64_t time, TrendValues values);
 
 }  // namespace koral

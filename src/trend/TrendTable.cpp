@@ -1,8 +1,12 @@
 #include "trend/TrendTable.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+
+#include "memory/DerivedQuantities.h"
 
 namespace koral {
 namespace {
@@ -24,6 +28,21 @@ std::int64_t DaysFromCivil(std::int64_t y, unsigned m, unsigned d) {
     const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
     const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
     return era * 146097 + static_cast<std::int64_t>(doe) - 719468;
+}
+
+// Columns of millions of records in 2 MB pages rather than 4 kB ones: the
+// system zeroes and maps a five-hundredth as many pages while they fill.
+void AskForLargePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+    constexpr std::uintptr_t kLargePage = 2 << 20;
+    const auto begin = reinterpret_cast<std::uintptr_t>(data);
+    const std::uintptr_t first = (begin + kLargePage - 1) & ~(kLargePage - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kLargePage - 1);
+    if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+    (void)data;
+    (void)bytes;
+#endif
 }
 
 }  // namespace
@@ -77,6 +96,38 @@ void CTrendTable::Append(std::int64_t time, const TrendValues& values) {
     }
 }
 
+void CTrendTable::WorkOutDerived(Quantity q) const {
+    const auto i = static_cast<std::size_t>(IndexOf(q));
+    const bool dew = q == Quantity::DewPoint;
+    std::vector<float>& column = m_values[i];
+    const std::vector<float>& t1 = m_values[static_cast<std::size_t>(IndexOf(Quantity::Temp1))];
+    const std::vector<float>& rh = m_values[static_cast<std::size_t>(IndexOf(Quantity::Humidity))];
+    const std::vector<float>& p = m_values[static_cast<std::size_t>(IndexOf(Quantity::Pressure))];
+    for (std::size_t r = m_derivedUpTo[i]; r < m_times.size(); ++r) {
+        if (!std::isnan(column[r]) || std::isnan(t1[r]) || std::isnan(rh[r])) continue;
+        CMemoryRec rec;
+        rec.m_hasT1 = true;
+        rec.m_t1 = t1[r];
+        rec.m_hasRh = true;
+        rec.m_rh = rh[r];
+        rec.m_hasP = !std::isnan(p[r]);
+        rec.m_p = rec.m_hasP ? p[r] : 0.0;
+        DeriveQuantities(rec, DerivedOptions{dew, !dew, kStandardPressureHpa});
+        if (dew && rec.m_hasDp && !rec.m_errDp) column[r] = static_cast<float>(rec.m_dp);
+        if (!dew && rec.m_hasWb && !rec.m_errWb) column[r] = static_cast<float>(rec.m_wb);
+    }
+    m_derivedUpTo[i] = m_times.size();
+}
+
+void CTrendTable::Reserve(std::size_t records) {
+    m_times.reserve(records);
+    AskForLargePages(m_times.data(), m_times.capacity() * sizeof(std::int64_t));
+    for (auto& column : m_values) {
+        column.reserve(records);
+        AskForLargePages(column.data(), column.capacity() * sizeof(float));
+    }
+}
+
 void CTrendTable::SortByTime() {
     if (m_sorted) return;
     // One sort of the positions, O(n log n) however the records came.
@@ -93,6 +144,38 @@ void CTrendTable::SortByTime() {
         column = std::move(sorted);
     }
     m_sorted = true;
+    m_spacingSize = 0;
+    m_derivedUpTo.fill(0);
+    ++m_generation;
+}
+
+double CTrendTable::TypicalSpacing() const {
+    if (m_times.size() < 2) return 0;
+    if (m_spacingSize != 0 && m_times.size() * 10 < m_spacingSize * 11) return m_spacing;
+    // An even sample is enough for a median and keeps this cheap on a long file.
+    constexpr std::size_t kSample = 4096;
+    const std::size_t pairs = m_times.size() - 1;
+    const std::size_t stride = std::max<std::size_t>(1, pairs / kSample);
+    std::vector<std::int64_t> spacings;
+    spacings.reserve(pairs / stride + 1);
+    for (std::size_t i = 0; i < pairs; i += stride) {
+        const std::int64_t d = m_times[i + 1] - m_times[i];
+        if (d > 0) spacings.push_back(d);
+    }
+    m_spacingSize = m_times.size();
+    if (spacings.empty()) {
+        m_spacing = 0;
+        return 0;
+    }
+    auto middle = spacings.begin() + static_cast<std::ptrdiff_t>(spacings.size() / 2);
+    std::nth_element(spacings.begin(), middle, spacings.end());
+    m_spacing = static_cast<double>(*middle);
+    return m_spacing;
+}
+
+double CTrendTable::GapThreshold() const {
+    const double spacing = TypicalSpacing();
+    return spacing > 0 ? kGapSpacings * spacing : std::numeric_limits<double>::infinity();
 }
 
 void CTrendTable::Clear() {
@@ -101,6 +184,10 @@ void CTrendTable::Clear() {
     m_present.fill(false);
     m_derived.fill(false);
     m_sorted = true;
+    m_spacing = 0;
+    m_spacingSize = 0;
+    m_derivedUpTo.fill(0);
+    ++m_generation;
 }
 
 }  // namespace koral

@@ -48,6 +48,7 @@ struct ShownMessage {
 class RecordingHost : public ISequencerHost {
 public:
     // --- what the engine calls
+    std::int64_t NowMs() const override { return nowMs; }
     bool PortExists() const override { return portExists; }
     void WriteFrame(std::string_view frame) override {
         frames.push_back({nowMs, RequestOfFrame(frame), std::string(frame)});
@@ -63,6 +64,7 @@ public:
         if (onUpdateDisplay) onUpdateDisplay(dataValid);
     }
     void LoadFromPanel(SettingsExchange dialog) override { loads.push_back({nowMs, dialog}); }
+    void ReplyAccepted(int request) override { accepted.push_back(request); }
     void CloseWaitWindow() override {
         closeCalls.push_back(nowMs);
         if (waitWindowShown) waitClosedAtMs.push_back(nowMs);
@@ -135,6 +137,7 @@ public:
     std::vector<std::int64_t> closeCalls;
     std::vector<std::int64_t> waitClosedAtMs;
     std::vector<ShownMessage> messages;
+    std::vector<int> accepted;  // requests whose replies were accepted
 
     std::function<void(std::string_view)> onWrite;
     std::function<void(bool)> onUpdateDisplay;

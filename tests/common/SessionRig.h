@@ -47,7 +47,7 @@ struct ViewMessage {
 };
 
 template <typename Panel>
-class SessionRig : public ISessionView {
+class SessionRig final : public ISessionView {
 public:
     // `ddeml`: the session's data interface; none when null.
     explicit SessionRig(Panel& panel, std::unique_ptr<IDdeml> ddeml = nullptr) : m_panel(panel) {

@@ -18,6 +18,7 @@ public:
     // Moves the clock forward by `ms`, firing what falls due on the way.
     void Advance(std::int64_t ms);
     std::int64_t Now() const { return m_now; }
+    std::int64_t NowMs() const override { return m_now; }
     // When the earliest running timer falls due; -1 when none runs.
     std::int64_t NextDueMs() const;
 

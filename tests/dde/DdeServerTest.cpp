@@ -133,6 +133,11 @@ TEST_F(DdeServerTest, StatusTellsAnErrorFromAGoodValue) {
     Row(T1).SetBlink(true);
     EXPECT_EQ(Get("Temperatura1#1234", "Status").text, "Błąd pomiaru");
     Row(T1).SetBlink(false);
+    // A value received too long ago is served as a missing one.
+    Row(T1).SetStale(true);
+    EXPECT_EQ(Get("Temperatura1#1234", "Status").text, "Błąd pomiaru");
+    Row(T1).SetStale(false);
+    EXPECT_EQ(Get("Temperatura1#1234", "Status").text, "Pomiar OK");
     // A row that lost its value still serves the last number; only the status tells.
     Row(T1).SetNoValue();
     EXPECT_EQ(Get("Temperatura1#1234", "Status").text, "Błąd pomiaru");

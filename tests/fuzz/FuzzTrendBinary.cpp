@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to the chart program's binary reader as a file, once
 // whole and once in two pieces (a file read while it grows): both readings
-// must read the same records and count the same damaged ones.
+// must read the same records with the same values (where the cut splits a
+// record, the general reader reads what the quick way reads whole) and count
+// the same damaged ones.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "trend/BinaryTrendReader.h"
@@ -31,5 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const koral::CTrendTable pieces = Read(file.substr(0, cut), file.substr(std::min(cut, file.size())), piecesReport);
     if (whole.Size() != wholeReport.records || whole.Times() != pieces.Times()) std::abort();
     if (wholeReport.refusal != piecesReport.refusal) std::abort();
+    for (koral::Quantity q : koral::kAllQuantities) {
+        const std::vector<float>& a = whole.Values(q);
+        const std::vector<float>& b = pieces.Values(q);
+        if (a.size() != b.size() || (!a.empty() && std::memcmp(a.data(), b.data(), a.size() * sizeof(float)) != 0))
+            std::abort();
+    }
     return 0;
 }

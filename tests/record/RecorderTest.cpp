@@ -3,6 +3,8 @@
 // period, the timer, and write errors.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <csignal>
 #include <deque>
 #include <fstream>
@@ -44,11 +46,15 @@ public:
         answers.pop_front();
         return yes;
     }
-    void StartRecordTimer(int periodMs) override {
+    // One shot: the test fires it with FireRecordTimer.
+    void StartRecordTimer(int delayMs) override {
         EXPECT_EQ(timerMs, 0) << "started while running";
-        timerMs = periodMs;
+        EXPECT_GT(delayMs, 0);
+        timerMs = delayMs;
+        starts.push_back({nowMs, delayMs});
     }
     void StopRecordTimer() override { timerMs = 0; }
+    std::int64_t NowMs() const override { return nowMs; }
     void RecordingStatusChanged() override { ++statusUpdates; }
     void ShowRecordingWriteError(int stringId) override { writeErrors.push_back(stringId); }
     SystemTime RecordingTime() const override { return now; }
@@ -59,7 +65,13 @@ public:
     std::vector<int> questions;
     std::vector<int> writeErrors;
     int dialogs = 0;
-    int timerMs = 0;
+    int timerMs = 0;  // the delay of the armed recording timer, 0 when none
+    std::int64_t nowMs = 100000;
+    struct Start {
+        std::int64_t atMs;
+        int delayMs;
+    };
+    std::vector<Start> starts;
     int statusUpdates = 0;
     SystemTime now = [] {
         SystemTime t;
@@ -92,6 +104,14 @@ protected:
         panel.m_boreaAbsent = 1;
         panel.m_noBarometer = 0;
         panel.m_panelSerial = 567;
+    }
+
+    // The recording timer fires `lateMs` after it was due.
+    void FireRecordTimer(std::int64_t lateMs = 0) {
+        ASSERT_GT(host.timerMs, 0) << "no recording timer runs";
+        host.nowMs += host.timerMs + lateMs;
+        host.timerMs = 0;
+        recorder.OnRecordTimer();
     }
 
     void ShowValues() {
@@ -153,7 +173,7 @@ TEST_F(RecorderTest, TheCommandOpensANewFileAndWritesTheFirstRecordAtOnce) {
 
     // Each tick writes one line and one record.
     display.Row(Q::Temp1).SetBlink(true);
-    recorder.OnRecordTimer();
+    FireRecordTimer();
     EXPECT_EQ(Contents(TextPath()),
               std::string(kHeader) + kLine + "05/17/24 13:45:00\t???\t???\t1013.2\t45.3\t8.5\t10542\r\n");
     EXPECT_EQ(ReadBinaryRecords(Contents(BinaryPath())).size(), 2u);
@@ -397,14 +417,14 @@ TEST_F(RecorderTest, AWriteErrorIsShownOnceAndRecordingGoesOn) {
         const std::string before = Contents(TextPath());
         const rlimit tight{static_cast<rlim_t>(before.size() + 10), RLIM_INFINITY};
         if (::setrlimit(RLIMIT_FSIZE, &tight) != 0) ::_exit(10);
-        recorder.OnRecordTimer();
-        recorder.OnRecordTimer();
+        FireRecordTimer();
+        FireRecordTimer();
         if (host.writeErrors != std::vector<int>{IDS_TEXT_FILE_UNAVAILABLE}) ::_exit(11);
         if (Contents(TextPath()) != before) ::_exit(12);  // no part of a line stays
         if (host.timerMs != 60000) ::_exit(13);
         const rlimit open{RLIM_INFINITY, RLIM_INFINITY};
         if (::setrlimit(RLIMIT_FSIZE, &open) != 0) ::_exit(14);
-        recorder.OnRecordTimer();
+        FireRecordTimer();
         if (host.writeErrors != std::vector<int>{IDS_TEXT_FILE_UNAVAILABLE, 0}) ::_exit(15);
         if (Contents(TextPath()) != before + kEmptyLine) ::_exit(16);
         ::_exit(0);
@@ -413,6 +433,64 @@ TEST_F(RecorderTest, AWriteErrorIsShownOnceAndRecordingGoesOn) {
     ::waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+// Under load a timer fires late. The record it owes is taken then, and the
+// next one is due an interval after this one was due: one record per
+// interval, never two in one second of a 1 s recording, none pushed back.
+TEST_F(RecorderTest, RecordsAreDueOnTheClockAndALateTimerTakesTheRecordItOwes) {
+    ShowValues();
+    ThenOk([&](RecordingSettings& s) {
+        s.m_logText = true;
+        s.m_textFileName = TextPath();
+        s.m_interval = 1;
+    });
+    recorder.OnSettingsCommand();
+    const std::int64_t start = host.nowMs;
+    struct Case {
+        std::int64_t lateMs;
+        std::int64_t dueMsAfterStart;  // when the next record is due after this one
+    };
+    // Due at +1 s, +2 s, ...: on time, 900 ms late, on time, 1500 ms late
+    // (the slot it slept through is not made up), on time.
+    const Case cases[] = {{0, 2000}, {900, 3000}, {0, 4000}, {1500, 6000}, {0, 7000}};
+    for (const Case& c : cases) {
+        FireRecordTimer(c.lateMs);
+        EXPECT_EQ(host.nowMs + host.timerMs - start, c.dueMsAfterStart) << "late by " << c.lateMs;
+    }
+    const std::string text = Contents(TextPath());
+    const auto records = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) - 1;  // the header
+    EXPECT_EQ(records, 1u + std::size(cases)) << "the first at once, then one per timer";
+}
+
+// A record reaches the disk within 10 s: after each record at intervals of
+// 10 s and more, at most every 10 s at shorter ones, and when the file closes.
+TEST_F(RecorderTest, RecordsReachTheDiskWithinTenSeconds) {
+    struct Case {
+        int intervalSeconds;
+        std::vector<bool> syncedAfterEachRecord;
+    };
+    // At 3 s the first record (written when recording starts) is on the disk
+    // at the third tick, 9 s later; the next batch from the fourth tick's
+    // record 9 s after that.
+    const Case cases[] = {
+        {10, {true, true, true}}, {60, {true, true}}, {3, {false, false, true, false, false, false, true}}};
+    for (const Case& c : cases) {
+        ThenOk([&](RecordingSettings& s) {
+            s.m_logText = true;
+            s.m_textFileName = TextPath();
+            s.m_interval = c.intervalSeconds;
+        });
+        recorder.OnSettingsCommand();
+        std::vector<bool> synced;
+        for (std::size_t i = 0; i < c.syncedAfterEachRecord.size(); ++i) {
+            FireRecordTimer();
+            synced.push_back(!recorder.HasUnsyncedRecords());
+        }
+        EXPECT_EQ(synced, c.syncedAfterEachRecord) << c.intervalSeconds << " s";
+        recorder.Stop();
+        EXPECT_FALSE(recorder.HasUnsyncedRecords());
+    }
 }
 
 }  // namespace

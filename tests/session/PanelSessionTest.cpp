@@ -139,6 +139,82 @@ TEST_F(PanelSession, APortThatCannotBeOpenedLeavesNoPortAndSaysWhy) {
     EXPECT_EQ(rig.session->CurrentPort(), (PortChoice{kPortKindCom, 7, {}}));
 }
 
+// What a recording of one record a second wrote, line by line after its
+// header: the time and the temperature column.
+std::vector<std::string> TemperatureColumn(const std::string& path) {
+    std::ifstream in(path);
+    std::vector<std::string> values;
+    std::string line;
+    std::getline(in, line);  // the header
+    while (std::getline(in, line)) {
+        const std::size_t first = line.find('\t');
+        const std::size_t second = line.find('\t', first + 1);
+        values.push_back(line.substr(first + 1, second - first - 1));
+    }
+    return values;
+}
+
+// A panel that stops answering, and a line that answers only garbage: the
+// last values go on being shown (as stale) but are recorded and published as
+// missing 5 s after they were received, and the link is lost after 24 s.
+class StaleValues : public PanelSession {
+protected:
+    void StartRecording() {
+        RecordingSettings recording;
+        recording.m_logText = true;
+        recording.m_textFileName = folder.File("values.csv");
+        recording.m_interval = 1;
+        recording.SetColumn(Quantity::Temp1, true);
+        rig.session->Recorder().SetSettings(recording);
+        StartAndSettle();
+        rig.RunFor(3000);
+        ASSERT_TRUE(rig.session->Recorder().TextFileOpen());
+    }
+    TempFolder folder;
+};
+
+TEST_F(StaleValues, AnUnpluggedPanelsValuesAreRecordedAsMissingAfterFiveSeconds) {
+    StartRecording();
+    panel.Faults().unplugged = true;
+    const std::size_t recordedBefore = TemperatureColumn(folder.File("values.csv")).size();
+    rig.RunFor(4000);
+    EXPECT_TRUE(rig.session->MeasuredValue(Quantity::Temp1).has_value()) << "4 s old: still measured";
+    EXPECT_FALSE(Display().Row(Quantity::Temp1).IsStale());
+    rig.RunFor(2000);
+    EXPECT_FALSE(rig.session->MeasuredValue(Quantity::Temp1).has_value()) << "6 s old: no longer";
+    EXPECT_TRUE(Display().Row(Quantity::Temp1).IsStale()) << "still shown, as stale";
+    EXPECT_EQ(Display().RowText(Quantity::Temp1), "21.37 °C");
+    EXPECT_TRUE(Display().LinkUp()) << "the link is lost only after 24 s";
+    rig.RunFor(20000);
+    EXPECT_FALSE(Display().LinkUp());
+
+    const std::vector<std::string> recorded = TemperatureColumn(folder.File("values.csv"));
+    ASSERT_GT(recorded.size(), recordedBefore + 25);
+    std::size_t measured = 0;
+    for (std::size_t i = recordedBefore; i < recorded.size(); ++i) measured += recorded[i] != "???";
+    EXPECT_GE(measured, 4u);
+    EXPECT_LE(measured, 6u) << "no record more than 5 s after the last reply carries its value";
+    EXPECT_EQ(recorded.back(), "???");
+}
+
+TEST_F(StaleValues, ALineOfGarbageIsLostAfterTwentyFourSecondsAndRecordsNothingAsMeasured) {
+    StartRecording();
+    panel.Faults().corruptLrc = sim::kAlways;
+    const std::int64_t garbled = rig.Now();
+    const std::size_t recordedBefore = TemperatureColumn(folder.File("values.csv")).size();
+    ASSERT_TRUE(rig.RunUntil([&] { return !Display().LinkUp(); }, 60000)) << "garbage keeps no link up";
+    EXPECT_NEAR(static_cast<double>(rig.Now() - garbled), kLinkLostAfterMs, 2000.0);
+    EXPECT_FALSE(rig.displayUpdates.back().dataValid);
+
+    const std::vector<std::string> recorded = TemperatureColumn(folder.File("values.csv"));
+    std::size_t measured = 0;
+    for (std::size_t i = recordedBefore; i < recorded.size(); ++i) measured += recorded[i] != "???";
+    EXPECT_LE(measured, 6u) << "the same values are not written over and over";
+
+    panel.Faults().corruptLrc = 0;
+    ASSERT_TRUE(rig.RunUntil([&] { return Display().LinkUp(); }, 10000)) << "sound replies bring the link back";
+}
+
 // A data interface whose every registration fails, as without a session bus.
 class CNoBusDdeml : public IDdeml {
 public:

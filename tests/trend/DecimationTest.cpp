@@ -98,5 +98,102 @@ TEST(VisibleStatistics, GivesMinimumMaximumMeanAndTheTimeAboveAndBelowTheLimit) 
     EXPECT_EQ(VisibleStatistics(times, values, 500, 600, 0).count, 0u);
 }
 
+// A series of a year's shape in miniature: stretches without values, ties of
+// the lowest and highest value, a stretch without records.
+struct SampleSeries {
+    std::vector<std::int64_t> times;
+    std::vector<float> values;
+};
+
+SampleSeries MakeSeries(std::size_t count, unsigned seed) {
+    std::mt19937 random(seed);
+    SampleSeries s;
+    std::int64_t t = 1000;
+    for (std::size_t i = 0; i < count; ++i) {
+        t += i % 5000 == 4999 ? 7200 : 30;  // now and then two hours without records
+        s.times.push_back(t);
+        const bool missing = (i / 300) % 11 == 3 || random() % 50 == 0;
+        // Few distinct values: the lowest and highest come more than once per block.
+        s.values.push_back(missing ? NAN : static_cast<float>(random() % 40) / 4.0f);
+    }
+    return s;
+}
+
+void ExpectSamePoints(const std::vector<ChartPoint>& scanned, const std::vector<ChartPoint>& summed) {
+    ASSERT_EQ(scanned.size(), summed.size());
+    for (std::size_t i = 0; i < scanned.size(); ++i) {
+        ASSERT_EQ(scanned[i].time, summed[i].time) << i;
+        if (std::isnan(scanned[i].value)) {
+            ASSERT_TRUE(std::isnan(summed[i].value)) << i;
+        } else {
+            ASSERT_EQ(scanned[i].value, summed[i].value) << i;
+        }
+    }
+}
+
+void ExpectSameStatistics(const SeriesStatistics& scanned, const SeriesStatistics& summed) {
+    EXPECT_EQ(scanned.count, summed.count);
+    EXPECT_EQ(scanned.minimum, summed.minimum);
+    EXPECT_EQ(scanned.maximum, summed.maximum);
+    EXPECT_NEAR(scanned.mean, summed.mean, 1e-9);
+    EXPECT_EQ(scanned.secondsAbove, summed.secondsAbove);
+    EXPECT_EQ(scanned.secondsBelow, summed.secondsBelow);
+}
+
+// The block summaries only save work: the lines and the statistics of any
+// range are those of the plain scan, also while the series grows (only the
+// appended records summed) and after it was rearranged.
+TEST(SeriesSummary, GivesTheLinesAndStatisticsOfThePlainScanWhileTheSeriesGrows) {
+    const SampleSeries whole = MakeSeries(60000, 11);
+    SampleSeries grown;
+    CSeriesSummary summary;
+    std::uint64_t generation = 1;
+    const double gap = 90;
+    for (std::size_t size : {1ul, 63ul, 64ul, 65ul, 1500ul, 20000ul, 20001ul, 59999ul, 60000ul}) {
+        grown.times.assign(whole.times.begin(), whole.times.begin() + static_cast<std::ptrdiff_t>(size));
+        grown.values.assign(whole.values.begin(), whole.values.begin() + static_cast<std::ptrdiff_t>(size));
+        summary.Update(grown.values, generation);
+        ASSERT_EQ(summary.Size(), size);
+        const double start = static_cast<double>(grown.times.front());
+        const double end = static_cast<double>(grown.times.back());
+        for (const auto& [from, to, columns] :
+             {std::tuple{start, end, 1200}, std::tuple{start, end, 40}, std::tuple{start - 50, end + 50, 97},
+              std::tuple{start + (end - start) / 3, end - (end - start) / 5, 640},
+              std::tuple{start + 1234.5, start + 98765.4, 300}}) {
+            SCOPED_TRACE(testing::Message() << size << " records, " << from << ".." << to);
+            ExpectSamePoints(DecimateMinMax(grown.times, grown.values, from, to, columns, gap),
+                             DecimateMinMax(grown.times, grown.values, from, to, columns, gap, &summary));
+            for (double limit : {4.0, 7.25}) {
+                ExpectSameStatistics(VisibleStatistics(grown.times, grown.values, from, to, limit, gap),
+                                     VisibleStatistics(grown.times, grown.values, from, to, limit, gap, &summary));
+            }
+        }
+    }
+    // The lines of a followed range worked out again only from the last
+    // column on: the points of the whole work, as records arrive one by one,
+    // with the range ending after the data or inside it.
+    for (const double end : {static_cast<double>(whole.times.back()) + 3600, static_cast<double>(whole.times[45000])}) {
+        CIncrementalDecimation lines;
+        const double start = static_cast<double>(whole.times.front());
+        for (std::size_t size = 30000; size <= 30400; ++size) {
+            grown.times.assign(whole.times.begin(), whole.times.begin() + static_cast<std::ptrdiff_t>(size));
+            grown.values.assign(whole.values.begin(), whole.values.begin() + static_cast<std::ptrdiff_t>(size));
+            summary.Update(grown.values, generation);
+            SCOPED_TRACE(testing::Message() << size << " records to " << end);
+            ExpectSamePoints(DecimateMinMax(grown.times, grown.values, start, end, 97, gap),
+                             lines.Points(grown.times, grown.values, start, end, 97, gap, &summary, generation));
+        }
+    }
+
+    // Rearranged records (another generation): summed again from the start.
+    SampleSeries other = MakeSeries(60000, 12);
+    other.times = whole.times;
+    summary.Update(other.values, ++generation);
+    ExpectSameStatistics(VisibleStatistics(other.times, other.values, 0, 1e12, 5, gap),
+                         VisibleStatistics(other.times, other.values, 0, 1e12, 5, gap, &summary));
+    ExpectSamePoints(DecimateMinMax(other.times, other.values, 0, 3e6, 800, gap),
+                     DecimateMinMax(other.times, other.values, 0, 3e6, 800, gap, &summary));
+}
+
 }  // namespace
 }  // namespace koral

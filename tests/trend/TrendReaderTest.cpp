@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <cstring>
 #include <fstream>
+#include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -17,6 +21,7 @@
 #include "record/BinaryRecord.h"
 #include "record/RecordedValues.h"
 #include "record/TextRecord.h"
+#include "trend/DecimalText.h"
 #include "trend/TrendDateTime.h"
 #include "trend/TrendFile.h"
 
@@ -88,6 +93,60 @@ TEST(TrendDateTime, ReadsTheDateTimeTextOfEachLocale) {
             EXPECT_EQ(*got, c.expected) << c.text;
         }
     }
+}
+
+// The numbers of a million records are read without the general parser:
+// the very same values, and the same texts refused.
+TEST(DecimalText, ReadsWhatTheGeneralParserReadsTheSameAndRefusesTheRest) {
+    for (const char* text : {"0", "-0", "21.5", "-12.25", "+3.5", ".5", "5.", "1013.2", "0.1", "123456789012.345",
+                             "9007199254740993", "1234567890123456789.5", "0.00000000000000000001", "007.50"}) {
+        SCOPED_TRACE(text);
+        const std::string plain = text[0] == '+' ? std::string(text + 1) : std::string(text);
+        double expected = 0;
+        std::from_chars(plain.data(), plain.data() + plain.size(), expected);
+        const std::optional<double> read = ParseDecimalText(text);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(std::signbit(*read), std::signbit(expected));
+        EXPECT_EQ(*read, expected);
+    }
+    std::mt19937 random(3);
+    for (int i = 0; i < 20000; ++i) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", static_cast<int>(random() % 7),
+                      (static_cast<double>(random()) - 2147483648.0) / std::pow(10.0, random() % 9));
+        double expected = 0;
+        std::from_chars(text, text + std::strlen(text), expected);
+        ASSERT_EQ(ParseDecimalText(text), expected) << text;
+    }
+    EXPECT_EQ(ParseDecimalText("21,5", ','), 21.5);
+    for (const char* text : {"", "-", "+", ".", "-.", "1.2.3", "1,5", "--1", "+-1", "1-", "1e5", " 1", "1 ", "0x10",
+                             "12345678901234567-8", "1234567890123456.5.5"}) {
+        EXPECT_FALSE(ParseDecimalText(text).has_value()) << text;
+    }
+}
+
+// The records of a day read only their clock after the first: the same
+// instants, the same damage, whatever form the clock has.
+TEST(TextTrendReader, RecordsOfOneDayAreReadAsTheFirstIs) {
+    const std::string text =
+        "Date and Time,T1 \xC2\xB0"
+        "C\n"
+        "12/14/2026 11:59:59 AM,1.0\n"
+        "12/14/2026 12:00:00 PM,2.0\n"
+        "12/14/2026 12:00:30 AM,3.0\n"
+        "12/14/2026 13:00:00 PM,4.0\n"  // no such time: damaged
+        "12/14/2026 1:05:00 PM,5.0\n"
+        "12/14/2026 xx,6.0\n"  // damaged
+        "12/15/2026 00:00:00,7.0\n";
+    CTrendTable table;
+    CTextTrendReader reader(DateOrder::DayFirst);
+    reader.Feed(text, table);
+    reader.Finish(table);
+    EXPECT_EQ(reader.Report().damaged, 2u);
+    EXPECT_EQ(reader.Report().firstDamaged, 5u);
+    const std::int64_t day = CalendarSeconds(2026, 12, 14, 0, 0, 0);
+    EXPECT_EQ(table.Times(), (std::vector<std::int64_t>{day + 30, day + 11 * 3600 + 3599, day + 12 * 3600,
+                                                        day + 13 * 3600 + 300, day + 86400}));
 }
 
 TEST(TrendDateTime, CalendarSecondsGoBothWays) {
@@ -182,6 +241,23 @@ TEST(TextTrendReader, NamesTheFirstDamagedLineAndTheRefusedLineInItsMessage) {
     EXPECT_EQ(RefusalText(refused.report, UiLanguage::English),
               "Line 1 could not be read: the file is no recording (no header line \"Date and Time\").");
     EXPECT_NE(RefusalText(refused.report, UiLanguage::Polish).find("wiersza 1"), std::string::npos);
+
+    // Every refusal has its text in both languages, from the string table,
+    // naming the line or byte where it names one.
+    for (TrendRefusal refusal : {TrendRefusal::BinaryBytes, TrendRefusal::RecordBeforeHeader, TrendRefusal::NoHeader,
+                                 TrendRefusal::NotChartFile, TrendRefusal::NotPlainFile, TrendRefusal::CannotOpen}) {
+        TrendReadReport report;
+        report.refusal = refusal;
+        report.refusedAt = 4711;
+        for (UiLanguage language : {UiLanguage::Polish, UiLanguage::English}) {
+            const std::string text = RefusalText(report, language);
+            EXPECT_FALSE(text.empty());
+            EXPECT_EQ(text.find("%s"), std::string::npos) << text;
+            const bool namesPlace = refusal != TrendRefusal::NotPlainFile && refusal != TrendRefusal::CannotOpen;
+            EXPECT_EQ(text.find("4711") != std::string::npos, namesPlace) << text;
+        }
+    }
+    EXPECT_EQ(RefusalText(TrendReadReport{}, UiLanguage::English), "");
 }
 
 TEST(TextTrendReader, AHeaderChangeLeavesGapsInTheColumnsItDrops) {
@@ -457,6 +533,51 @@ TEST_F(TrendFileTest, RefusesWhatIsNoPlainFileWithoutWaiting) {
     CTrendFile missing(PathOf("missing.csv"), DateOrder::DayFirst);
     missing.Poll();
     EXPECT_EQ(missing.Report().refusal, TrendRefusal::CannotOpen);
+}
+
+}  // namespace
+}  // namespace koral
+
+namespace koral {
+namespace {
+
+// Integers of ten digits (an int holds them, the quick way reads nine) and
+// values of more digits than one division reads exactly: left to the
+// general reader, read all the same.
+TEST(BinaryTrendReader, LongNumbersOfASoundRecordAreReadAllTheSame) {
+    const std::string bytes =
+        EncodeBinaryRecord(
+            {{2026, 3, 1, 0, 0, 0},
+             {{1, 2147483647, kChannelTemp1, "21.5", 1}, {1, 42, kChannelHumidity, "45.25", -999999999}}}) +
+        EncodeBinaryRecord({{2026, 3, 1, 0, 1, 0}, {{1, 42, kChannelTemp1, "1234567890123456.5", 1}}}) +
+        EncodeBinaryRecord({{2026, 3, 1, 0, 2, 0}, {{1, 42, kChannelTemp1, "-7.125", 1}}});
+    CTrendTable table;
+    CBinaryTrendReader reader;
+    reader.Feed(bytes, table);
+    reader.Finish(table);
+    EXPECT_EQ(reader.Report().damaged, 0u);
+    ASSERT_EQ(table.Size(), 3u);
+    EXPECT_EQ(table.Values(Quantity::Temp1), (std::vector<float>{21.5f, 1234567890123456.5f, -7.125f}));
+    EXPECT_EQ(table.Values(Quantity::Humidity)[0], 45.25f);
+}
+
+TEST(BinaryTrendReader, TheQuickWayAndTheGeneralReaderAgreeAroundDamageInAnyPieces) {
+    const auto records = test::SampleRecords(50, When(2026, 3, 1, 0, 0, 0), 60);
+    std::string bytes = test::ExportBinary(records);
+    const std::size_t damagedAt = test::ExportBinary({records.begin(), records.begin() + 20}).size() + 5;
+    bytes[damagedAt] = static_cast<char>(bytes[damagedAt] ^ 0x21);
+    for (std::size_t piece : {bytes.size(), std::size_t{1}, std::size_t{7}, std::size_t{100}}) {
+        CTrendTable table;
+        CBinaryTrendReader reader;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            reader.Feed(std::string_view(bytes).substr(at, piece), table);
+        reader.Finish(table);
+        EXPECT_EQ(table.Size(), 49u) << piece;
+        EXPECT_EQ(reader.Report().damaged, 1u) << piece;
+        EXPECT_EQ(reader.Report().firstDamaged, damagedAt - 5) << piece;
+        EXPECT_EQ(table.Times()[20], When(2026, 3, 1, 0, 21, 0)) << piece;
+        EXPECT_FLOAT_EQ(table.Values(Quantity::Temp1)[30], static_cast<float>(records[31].m_t1)) << piece;
+    }
 }
 
 }  // namespace

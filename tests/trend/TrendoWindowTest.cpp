@@ -6,8 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QImage>
+#include <QMenu>
+#include <QMimeData>
+#include <QSettings>
+#include <QStandardPaths>
 #include <QTableWidget>
+#include <QUrl>
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -18,7 +27,9 @@
 
 #include "TrendChartView.h"
 #include "TrendSamples.h"
+#include "TrendoAnalysisDialogs.h"
 #include "TrendoTexts.h"
+#include "TrendoView.h"
 #include "TrendoWindow.h"
 #include "common/TempFolder.h"
 
@@ -62,12 +73,21 @@ TEST_F(TrendoWindowTest, AKnownFileGivesItsSeriesAxesAndGaps) {
     ASSERT_EQ(window.Charts().size(), 1u);
     const CTrendChartView& chart = *window.Charts().front();
 
-    // The time axis spans the file (08:00 ... 09:39) widened to quarter hours;
-    // the axes are those of its units.
-    EXPECT_EQ(chart.TimeAxis()->min().toSecsSinceEpoch(), CalendarSeconds(2026, 11, 3, 8, 0, 0));
-    EXPECT_EQ(chart.TimeAxis()->max().toSecsSinceEpoch(), CalendarSeconds(2026, 11, 3, 9, 45, 0));
-    EXPECT_EQ(chart.TimeAxis()->tickCount(), 8);
+    // The time axis spans the file (08:00 ... 09:39), its ticks on the
+    // quarter hours; the axes are those of its units.
+    EXPECT_EQ(chart.TimeAxis()->min(), 1000.0 * static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 0, 0)));
+    EXPECT_EQ(chart.TimeAxis()->max(), 1000.0 * static_cast<double>(CalendarSeconds(2026, 11, 3, 9, 39, 0)));
+    EXPECT_EQ(chart.TimeLabels(),
+              (QStringList{QStringLiteral("2026-11-03<br>08:00"), QStringLiteral("08:15"), QStringLiteral("08:30"),
+                           QStringLiteral("08:45"), QStringLiteral("09:00"), QStringLiteral("09:15"),
+                           QStringLiteral("09:30")}));
     for (UnitKind unit : {UNIT_CELSIUS, UNIT_PERCENT, UNIT_HPA, UNIT_PPM}) EXPECT_NE(chart.AxisOf(unit), nullptr);
+    // Two days: the same hours of the second day have their ticks too.
+    const auto fileRange = chart.Range();
+    window.SetRange(static_cast<double>(CalendarSeconds(2026, 11, 3, 0, 0, 0)),
+                    static_cast<double>(CalendarSeconds(2026, 11, 4, 23, 0, 0)));
+    EXPECT_EQ(chart.TimeLabels().size(), 8) << chart.TimeLabels().join(QLatin1Char('|')).toStdString();
+    window.SetRange(fileRange.first, fileRange.second);
 
     // Each record is drawn (100 < two per pixel column): temperature 1 in one
     // line, humidity broken at each of its ten gaps (the last one ends it).
@@ -96,13 +116,18 @@ TEST_F(TrendoWindowTest, AKnownFileGivesItsSeriesAxesAndGaps) {
         EXPECT_TRUE(table->item(r, 2)->text().startsWith(QString::number(low->m_t1, 'f', 2)));
         EXPECT_TRUE(table->item(r, 3)->text().startsWith(QString::number(high->m_t1, 'f', 2)));
         EXPECT_TRUE(table->item(r, 5)->text().startsWith(QStringLiteral("21.00")));
+        // Polish: the decimal comma.
+        SetPolish(true);
+        window.SetLimit(UNIT_CELSIUS, 21.5);
+        EXPECT_EQ(table->item(r, 5)->text(), QString::fromUtf8("21,50 °C"));
+        SetPolish(false);
         EXPECT_FALSE(table->item(r, 6)->text().isEmpty());
     }
     EXPECT_TRUE(found);
 
     // The readout names the time and the values under the cursor.
     const QString readout = chart.ReadoutAt(static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 9, 30)));
-    EXPECT_TRUE(readout.startsWith(QStringLiteral("03.11.2026 08:09:30"))) << readout.toStdString();
+    EXPECT_TRUE(readout.startsWith(QStringLiteral("2026-11-03 08:09:30"))) << readout.toStdString();
     EXPECT_TRUE(readout.contains(QStringLiteral("???")));  // the tenth record's humidity
 }
 
@@ -121,10 +146,74 @@ TEST_F(TrendoWindowTest, FollowingAFileAppendsWhatWasWrittenAfterOpening) {
     Write("live.trd", std::string_view(bytes).substr(half + 7), true);
     EXPECT_TRUE(window.PollFiles());
     EXPECT_EQ(window.File(0).Table().Size(), 60u);
-    // The chart showed the end, so it extends to the new end.
+    // The chart showed the whole file, so it shows the whole file again,
+    // with a little room ahead for the next records (two intervals here).
     const CTrendChartView& chart = *window.Charts().front();
-    EXPECT_EQ(chart.Range().second, static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 29, 30)));
+    const double start = static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 0, 0));
+    const double end = static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 29, 30));
+    const auto [from, to] = chart.Range();
+    EXPECT_EQ(from, start);
+    EXPECT_GE(to, end);
+    EXPECT_LE(to, end + (end - start) * 0.1);
     EXPECT_EQ(DrawnPoints(chart, 0, Q::Temp1).size(), 60u);
+
+    // A record inside that room: drawn without moving the axes; the
+    // statistics count it.
+    const auto next = test::SampleRecords(1, CalendarSeconds(2026, 11, 3, 8, 30, 0), 30);
+    Write("live.trd", test::ExportBinary(next), true);
+    ASSERT_LE(static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 30, 0)), to);
+    EXPECT_TRUE(window.PollFiles());
+    EXPECT_EQ(window.File(0).Table().Size(), 61u);
+    EXPECT_EQ(chart.Range(), std::make_pair(from, to));
+    EXPECT_EQ(DrawnPoints(chart, 0, Q::Temp1).size(), 61u);
+    EXPECT_EQ(chart.Statistics().front().statistics.count, 61u);
+}
+
+// A followed file too dense to show each record (a week at 30 s on a chart
+// of a few hundred pixels): a record that changes nothing one can see leaves
+// the lines as drawn, one that shows is drawn; the statistics count both.
+TEST_F(TrendoWindowTest, AFollowedRecordIsDrawnWhenItShows) {
+    const std::int64_t start = CalendarSeconds(2026, 11, 2, 0, 0, 0);
+    std::string text =
+        "Data i Godzina\tT1 \xC2\xB0"
+        "C\r\n";
+    const auto line = [](std::int64_t t, const char* value) {
+        const CalendarFields f = CalendarFieldsOf(t);
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%02d.%02d.%04d %02d:%02d:%02d\t%s\r\n", f.day, f.month, f.year, f.hour,
+                      f.minute, f.second, value);
+        return std::string(buffer);
+    };
+    constexpr int kRecords = 20000;
+    for (int i = 0; i < kRecords; ++i) text += line(start + i * 30, i % 2 == 0 ? "20,0" : "21,0");
+    const std::string path = Write("dense.csv", text);
+    CTrendoWindow window;
+    window.resize(900, 600);
+    ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true, Follow::All).isEmpty());
+    window.show();
+    QCoreApplication::processEvents();
+    CTrendChartView& chart = *window.Charts().front();
+    ASSERT_GT(chart.chart()->plotArea().width(), 100);
+    // The end went past once: the range moves on with room ahead.
+    Write("dense.csv", line(start + kRecords * 30, "20,0"), true);
+    EXPECT_TRUE(window.PollFiles());
+    const auto range = chart.Range();
+    const std::vector<QPointF> before = DrawnPoints(chart, 0, Q::Temp1);
+
+    // Within the room, the same values as its neighbours: nothing to see.
+    Write("dense.csv", line(start + (kRecords + 1) * 30, "20,0"), true);
+    EXPECT_TRUE(window.PollFiles());
+    EXPECT_EQ(chart.Range(), range);
+    EXPECT_EQ(DrawnPoints(chart, 0, Q::Temp1), before);
+    EXPECT_EQ(chart.Statistics().front().statistics.count, static_cast<std::size_t>(kRecords + 2));
+
+    // A value far off: drawn.
+    Write("dense.csv", line(start + (kRecords + 2) * 30, "35,0"), true);
+    EXPECT_TRUE(window.PollFiles());
+    EXPECT_EQ(chart.Range(), range);
+    const std::vector<QPointF> after = DrawnPoints(chart, 0, Q::Temp1);
+    EXPECT_TRUE(std::any_of(after.begin(), after.end(), [](const QPointF& p) { return p.y() == 35.0; }));
+    EXPECT_EQ(chart.Statistics().front().statistics.maximum, 35.0);
 }
 
 TEST_F(TrendoWindowTest, AFileLastWrittenLongAgoIsFollowedOnlyWhenAskedTo) {
@@ -227,6 +316,302 @@ TEST_F(TrendoWindowTest, ExportsTheVisibleRange) {
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
 }
 
+TEST_F(TrendoWindowTest, DerivedBelongsToEachFileAndFollowToTheFilesBeingWritten) {
+    // a.csv measures the dew point; b.trd derives it. b is being written.
+    std::string measured =
+        "Data i Godzina   \tT1 \xC2\xB0"
+        "C\tRH %\tDP \xC2\xB0"
+        "C\r\n";
+    measured += "03.11.2026 08:00:00\t20,0\t50,0\t9,5\r\n03.11.2026 08:01:00\t20,1\t50,0\t9,6\r\n";
+    const std::string a = Write("a.csv", measured);
+    std::filesystem::last_write_time(a, std::filesystem::file_time_type::clock::now() - std::chrono::hours(3));
+    const std::string b =
+        Write("b.trd", test::ExportBinary(test::SampleRecords(5, CalendarSeconds(2026, 11, 3, 8, 0, 0), 60)));
+    CTrendoWindow window;
+    window.resize(1000, 800);
+    ASSERT_TRUE(window.OpenFiles({QString::fromStdString(a), QString::fromStdString(b)}, true).isEmpty());
+    EXPECT_FALSE(window.File(0).Table().Derived(Q::DewPoint));
+    EXPECT_TRUE(window.File(1).Table().Derived(Q::DewPoint));
+    // Shown, since a file measures it; the legend names the file that derives it.
+    EXPECT_TRUE(window.Charts()[0]->Shown(Q::DewPoint));
+    const auto* box = window.Legend()->findChild<QCheckBox*>(QStringLiteral("legend%1").arg(IndexOf(Q::DewPoint)));
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->text().contains(QStringLiteral("(derived: b.trd)"))) << box->text().toStdString();
+    bool derivedRow = false, measuredRow = false;
+    for (int r = 0; r < window.StatisticsTable()->rowCount(); ++r) {
+        const QString q = window.StatisticsTable()->item(r, 1)->text();
+        const QString file = window.StatisticsTable()->item(r, 0)->text();
+        if (file == QStringLiteral("a.csv") && q == QuantityName(Q::DewPoint)) measuredRow = true;
+        if (file == QStringLiteral("b.trd") && q == QuantityName(Q::DewPoint) + QStringLiteral(" (derived)"))
+            derivedRow = true;
+    }
+    EXPECT_TRUE(measuredRow);
+    EXPECT_TRUE(derivedRow);
+    // Only b is followed; closing it leaves nothing to follow.
+    EXPECT_FALSE(window.Following(0));
+    EXPECT_TRUE(window.Following(1));
+    EXPECT_TRUE(window.FollowAction()->isEnabled());
+    window.CloseFile(1);
+    EXPECT_EQ(window.FileCount(), 1u);
+    EXPECT_FALSE(window.FollowAction()->isEnabled());
+    EXPECT_FALSE(window.windowIcon().isNull());
+}
+
+TEST_F(TrendoWindowTest, ARecentlyWrittenFileThatIsNoRecordingIsRefusedToo) {
+    const std::string path = Write("notes.txt", "shopping list\nmilk\n");
+    CTrendoWindow window;
+    const QStringList problems = window.OpenFiles({QString::fromStdString(path)}, true);
+    ASSERT_EQ(problems.size(), 1);
+    EXPECT_TRUE(problems[0].contains(QStringLiteral("no header line"))) << problems[0].toStdString();
+    EXPECT_EQ(window.FileCount(), 0u);
+}
+
+TEST_F(TrendoWindowTest, ZoomHistoryPinnedCursorsAndNotes) {
+    const auto records = test::SampleRecords(600, CalendarSeconds(2026, 11, 3, 0, 0, 0), 60);
+    const std::string path = Write("day.trd", test::ExportBinary(records));
+    CTrendoWindow window;
+    window.resize(1000, 700);
+    window.OpenFiles({QString::fromStdString(path)}, true);
+    CTrendChartView& chart = *window.Charts().front();
+    const auto whole = chart.Range();
+    const double t0 = static_cast<double>(CalendarSeconds(2026, 11, 3, 2, 0, 0));
+    window.SetRange(t0, t0 + 3600);
+    window.SetRange(t0 + 600, t0 + 1200);
+    EXPECT_TRUE(window.Back());
+    EXPECT_EQ(chart.Range(), std::make_pair(t0, t0 + 3600));
+    EXPECT_TRUE(window.Back());
+    EXPECT_EQ(chart.Range(), whole);
+    EXPECT_FALSE(window.Back());
+    EXPECT_TRUE(window.Forward());
+    EXPECT_EQ(chart.Range(), std::make_pair(t0, t0 + 3600));
+    // A new range drops what was ahead.
+    window.SetRange(t0, t0 + 7200);
+    EXPECT_FALSE(window.Forward());
+
+    // Two pinned cursors: Δt and each quantity's change.
+    chart.PinCursor(static_cast<double>(CalendarSeconds(2026, 11, 3, 2, 0, 0)));
+    chart.PinCursor(static_cast<double>(CalendarSeconds(2026, 11, 3, 3, 30, 0)));
+    const QString pins = chart.PinsText();
+    EXPECT_TRUE(pins.contains(QString::fromUtf8("Δt 1:30:00"))) << pins.toStdString();
+    const double change =
+        static_cast<double>(static_cast<float>(records[210].m_t1)) - static_cast<float>(records[120].m_t1);
+    EXPECT_TRUE(pins.contains(QString::fromUtf8("ΔTemperature 1 ") + (change > 0 ? QStringLiteral("+") : QString()) +
+                              QString::number(change, 'f', 2)))
+        << pins.toStdString();
+
+    // A note is drawn on the chart and kept in the view.
+    window.AddNote(t0 + 1800, QStringLiteral("door opened"));
+    EXPECT_EQ(window.Notes().size(), 1u);
+    window.SetTitle(QStringLiteral("Store 3, November"));
+    const TrendoView view = window.CurrentView();
+    const auto back = ViewFromJson(ViewToJson(view));
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(back->files, view.files);
+    EXPECT_EQ(back->range, view.range);
+    EXPECT_EQ(back->title, QStringLiteral("Store 3, November"));
+    ASSERT_EQ(back->notes.size(), 1u);
+    EXPECT_EQ(back->notes[0].text, QStringLiteral("door opened"));
+    EXPECT_FALSE(ViewFromJson("{\"files\": 3}").has_value());
+    EXPECT_FALSE(ViewFromJson("not json").has_value());
+}
+
+TEST_F(TrendoWindowTest, ASavedViewOpensAgainWithItsRangesLimitsAndQuantities) {
+    const std::string path =
+        Write("day.trd", test::ExportBinary(test::SampleRecords(600, CalendarSeconds(2026, 11, 3, 0, 0, 0), 60)));
+    const QString viewPath = QString::fromStdString((m_folder.Path() / "store.trendo").string());
+    const double t0 = static_cast<double>(CalendarSeconds(2026, 11, 3, 2, 0, 0));
+    {
+        CTrendoWindow window;
+        window.OpenFiles({QString::fromStdString(path)}, true);
+        window.SetRange(t0, t0 + 3600);
+        window.SetLimit(UNIT_CELSIUS, 22.5);
+        window.SetValueRange(UNIT_PERCENT, std::make_pair(0.0, 100.0));
+        window.SetShown(Q::Pressure, false);
+        ASSERT_TRUE(window.SaveView(viewPath));
+    }
+    CTrendoWindow window;
+    ASSERT_TRUE(window.OpenView(viewPath, true).isEmpty());
+    ASSERT_EQ(window.FileCount(), 1u);
+    const CTrendChartView& chart = *window.Charts().front();
+    EXPECT_EQ(chart.Range(), std::make_pair(t0, t0 + 3600));
+    EXPECT_EQ(chart.Limit(UNIT_CELSIUS), 22.5);
+    EXPECT_EQ(chart.AxisOf(UNIT_PERCENT)->min(), 0);
+    EXPECT_EQ(chart.AxisOf(UNIT_PERCENT)->max(), 100);
+    EXPECT_FALSE(chart.Shown(Q::Pressure));
+    EXPECT_FALSE(window.OpenView(QStringLiteral("/nonexistent/view.trendo"), true).isEmpty());
+}
+
+TEST_F(TrendoWindowTest, AggregatesPerDayWithTheMeanKineticTemperatureExportedAsCsv) {
+    const auto records = test::SampleRecords(3 * 24 * 60, CalendarSeconds(2026, 11, 3, 0, 0, 0), 60);
+    const std::string path = Write("three.trd", test::ExportBinary(records));
+    CTrendoWindow window;
+    window.OpenFiles({QString::fromStdString(path)}, true);
+    window.SetLimit(UNIT_CELSIUS, 22.0);
+    const CTrendChartView& chart = *window.Charts().front();
+    CAggregatesDialog dialog({chart.Layers(), chart.Range().first, chart.Range().second, {{UNIT_CELSIUS, 22.0}}});
+    dialog.SetSeries(0);  // temperature 1
+    dialog.SetPeriod(AggregatePeriod::Day);
+    ASSERT_EQ(dialog.Table()->rowCount(), 3);
+    EXPECT_EQ(dialog.Table()->item(0, 0)->text(), QStringLiteral("2026-11-03"));
+    EXPECT_EQ(dialog.Table()->item(0, 1)->text(), QStringLiteral("1440"));
+    EXPECT_FALSE(dialog.Table()->item(0, 6)->text().isEmpty());
+    const auto& table = window.File(0).Table();
+    const double mkt = *MeanKineticTemperature(table.Times(), table.Values(Q::Temp1), chart.Range().first,
+                                               chart.Range().second, kDefaultActivationEnergy);
+    EXPECT_EQ(dialog.MktText(), QString::number(mkt, 'f', 2) + QString::fromUtf8(" °C"));
+    dialog.SetActivationEnergy(60.0);
+    EXPECT_NE(dialog.MktText(), QString::number(mkt, 'f', 2) + QString::fromUtf8(" °C"));
+    dialog.SetPeriod(AggregatePeriod::Hour);
+    EXPECT_EQ(dialog.Table()->rowCount(), 72);
+    const QString csv = QString::fromStdString((m_folder.Path() / "hours.csv").string());
+    ASSERT_TRUE(dialog.ExportCsv(csv));
+    QFile in(csv);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(in.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), 1 + 1 + 72 + 1);  // the series, the header, the hours, the MKT
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("2026-11-03 00:00;60;")));
+}
+
+TEST_F(TrendoWindowTest, ExportsStandAloneWithTitleLegendAndTheWholeTable) {
+    // Twelve files overlaid: more statistics rows than one page holds under the chart.
+    QStringList paths;
+    for (int i = 0; i < 12; ++i) {
+        paths << QString::fromStdString(
+            Write("f" + std::to_string(i) + ".trd",
+                  test::ExportBinary(test::SampleRecords(60, CalendarSeconds(2026, 11, 3, 8, 0, 0), 60))));
+    }
+    CTrendoWindow window;
+    window.resize(1200, 800);
+    window.OpenFiles(paths, true);
+    window.SetArrangement(Arrangement::OverlayClock);
+    window.SetTitle(QStringLiteral("Cold room"));
+    const ReportContent report = window.Report();
+    EXPECT_EQ(report.title, QStringLiteral("Cold room"));
+    EXPECT_EQ(report.files.size(), 12);
+    EXPECT_TRUE(report.range.startsWith(QStringLiteral("Range: 2026-11-03 08:00:00"))) << report.range.toStdString();
+    EXPECT_FALSE(report.legend.empty());
+    EXPECT_GE(report.tableRows.size(), 48u);
+
+    const QString png = QString::fromStdString((m_folder.Path() / "chart.png").string());
+    ASSERT_TRUE(window.ExportPng(png));
+    const QImage image(png);
+    EXPECT_GT(image.height(), window.Charts().front()->height()) << "the header above the chart";
+
+    const QString pdf = QString::fromStdString((m_folder.Path() / "chart.pdf").string());
+    ASSERT_TRUE(window.ExportPdf(pdf));
+    QFile in(pdf);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QByteArray bytes = in.readAll();
+    EXPECT_FALSE(bytes.contains("/Subtype /Image")) << "vector, no picture inside";
+    EXPECT_GE(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "), 2)
+        << "the table goes on over a second page";
+    EXPECT_FALSE(window.ExportPdf(QStringLiteral("/nonexistent/folder/x.pdf")));
+}
+
+TEST_F(TrendoWindowTest, TheAutumnDayIsDrawnIn25HoursWithBothPassesOfTheRepeatedHour) {
+    ::setenv("TZ", "Europe/Warsaw", 1);
+    ::tzset();
+    std::string text =
+        "Data i Godzina   \tT1 \xC2\xB0"
+        "C\r\n";
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int h = pass == 0 ? 0 : 2; h < (pass == 0 ? 3 : 24); ++h) {
+            for (int m = 0; m < 60; m += 10) {
+                char line[64];
+                std::snprintf(line, sizeof line, "25.10.2026 %02d:%02d:00\t%d,0\r\n", h, m, 10 + h);
+                text += line;
+            }
+        }
+    }
+    const std::string path = Write("autumn.txt", text);
+    {
+        CTrendoWindow window;
+        window.resize(1200, 700);
+        ASSERT_TRUE(window.OpenFiles({QString::fromStdString(path)}, true).isEmpty());
+        const CTrendTable& table = window.File(0).Table();
+        EXPECT_EQ(table.Size(), 25u * 6u);
+        EXPECT_EQ(table.Times().back() - table.Times().front(), 25 * 3600 - 600);
+        const CTrendChartView& chart = *window.Charts().front();
+        window.SetRange(static_cast<double>(table.Times().front()),
+                        static_cast<double>(table.Times().front() + 5 * 3600));
+        const QStringList labels = chart.TimeLabels();
+        EXPECT_TRUE(labels.contains(QStringLiteral("02:00 CEST"))) << labels.join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(labels.contains(QStringLiteral("02:00 CET"))) << labels.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(chart.Pieces(0, Q::Temp1).size(), 1u) << "no break at the change";
+    }
+    ::setenv("TZ", "UTC", 1);
+    ::tzset();
+}
+
+// The files opened last are offered again ("Open recent"), newest first; a
+// set of files opens again on the view it was left with; files dropped on
+// the window open beside those open, what is no local file is left alone.
+TEST_F(TrendoWindowTest, RecentFilesTheLastViewAndDroppedFiles) {
+    QSettings().clear();
+    const auto records = test::SampleRecords(120, CalendarSeconds(2026, 11, 3, 8, 0, 0), 30);
+    const QString a = QString::fromStdString(Write("a.csv", Csv(records)));
+    const QString b = QString::fromStdString(Write("b.trd", test::ExportBinary(records)));
+    const QString c = QString::fromStdString(Write("c.csv", Csv(records)));
+    const double t0 = static_cast<double>(CalendarSeconds(2026, 11, 3, 8, 10, 0));
+    {
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        ASSERT_TRUE(window.OpenFiles({a}, true).isEmpty());
+        window.SetRange(t0, t0 + 1200);
+        window.close();  // the view of a.csv is remembered
+    }
+    {
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        ASSERT_TRUE(window.OpenFiles({b}, true).isEmpty());
+        EXPECT_EQ(CTrendoMemory().RecentFiles(),
+                  QStringList({QFileInfo(b).absoluteFilePath(), QFileInfo(a).absoluteFilePath()}));
+        // The menu offers them; choosing a.csv opens it beside b.trd.
+        QMenu* recent = nullptr;
+        for (QMenu* menu : window.findChildren<QMenu*>()) {
+            if (menu->title() == T(Text::OpenRecent)) recent = menu;
+        }
+        ASSERT_NE(recent, nullptr);
+        ASSERT_EQ(recent->actions().size(), 2);
+        EXPECT_EQ(recent->actions()[1]->text(), QFileInfo(a).absoluteFilePath());
+        recent->actions()[1]->trigger();
+        EXPECT_EQ(window.FileCount(), 2u);
+    }
+    {
+        // a.csv alone again: on the range it was left with.
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        ASSERT_TRUE(window.OpenFiles({a}, true).isEmpty());
+        EXPECT_EQ(window.Charts().front()->Range(), std::make_pair(t0, t0 + 1200));
+    }
+    {
+        CTrendoWindow window;
+        window.resize(1000, 700);
+        window.show();
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(c), QUrl(QStringLiteral("https://example.invalid/d.csv"))});
+        const QPoint centre = window.rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        EXPECT_TRUE(enter.isAccepted());
+        QDropEvent drop(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        EXPECT_TRUE(drop.isAccepted());
+        ASSERT_EQ(window.FileCount(), 1u);
+        EXPECT_EQ(QFileInfo(QString::fromStdString(window.File(0).Path())).absoluteFilePath(),
+                  QFileInfo(c).absoluteFilePath());
+        EXPECT_EQ(window.File(0).Table().Size(), 120u);
+        EXPECT_EQ(CTrendoMemory().RecentFiles().front(), QFileInfo(c).absoluteFilePath());
+
+        // Something that is no file is not taken.
+        QMimeData text;
+        text.setText(QStringLiteral("hello"));
+        QDragEnterEvent refused(centre, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &refused);
+        EXPECT_FALSE(refused.isAccepted());
+    }
+}
+
 }  // namespace
 }  // namespace koral::trendo
 
@@ -235,6 +620,11 @@ int main(int argc, char** argv) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     QApplication application(argc, argv);
+    // The recent files and last views go to a test folder, not the user's.
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication::setOrganizationName(QStringLiteral("koral-test"));
+    QApplication::setApplicationName(QStringLiteral("trendo-test"));
+    QSettings().clear();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,7 +14,7 @@
 
 namespace koral::cli {
 
-class CCliSession : private ISessionView {
+class CCliSession final : private ISessionView {
 public:
     CCliSession(CPollLoop& loop, UiLanguage language, const std::string& decimalPoint);
     ~CCliSession();

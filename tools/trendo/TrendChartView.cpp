@@ -9,12 +9,19 @@
 #include <limits>
 
 #include "TrendoTexts.h"
+#include "trend/TimeTicks.h"
 
 namespace koral::trendo {
 namespace {
 
 constexpr double kMinimumSpan = 60;  // seconds: the deepest zoom
-constexpr double kMaxTickIntervals = 8;
+constexpr int kMaxTicks = 8;
+// The room left ahead of a followed file's last record: a hundredth of the
+// span, or two recording intervals where that is more, up to a tenth.
+constexpr double kFollowRoom = 0.01;
+constexpr double kMostFollowRoom = 0.1;
+// Lines that differ by less than this (pixels) draw the same.
+constexpr double kSamePixel = 0.25;
 
 Qt::PenStyle StyleOf(int style) {
     static constexpr std::array<Qt::PenStyle, 4> kStyles = {Qt::SolidLine, Qt::DashLine, Qt::DotLine, Qt::DashDotLine};
@@ -31,9 +38,76 @@ Quantity FirstOfUnit(UnitKind unit) {
     return Quantity::Temp1;
 }
 
-QString NumberText(double value, Quantity q) {
-    const int decimals = q == Quantity::Vapour ? 0 : (q == Quantity::Temp1 || q == Quantity::Temp2 ? 2 : 1);
-    return QString::number(value, 'f', decimals);
+// The record at or before `time` of a layer, if any.
+std::optional<std::size_t> RecordAt(const TrendLayer& layer, double time) {
+    const auto& times = layer.table->Times();
+    const double fileTime = time - layer.offset;
+    auto it = std::upper_bound(times.begin(), times.end(), fileTime,
+                               [](double v, std::int64_t t) { return v < static_cast<double>(t); });
+    if (it == times.begin()) return std::nullopt;
+    return static_cast<std::size_t>(it - times.begin()) - 1;
+}
+
+// What a piece of line draws in each pixel column: where it enters and
+// leaves the column and how low and high it reaches there (pixels).
+struct ColumnTrace {
+    long column = 0;
+    double first = 0, last = 0, low = 0, high = 0;
+};
+
+std::vector<ColumnTrace> TraceOf(const QList<QPointF>& piece, double xFrom, double xScale, double yScale) {
+    std::vector<ColumnTrace> trace;
+    for (const QPointF& p : piece) {
+        const long column = static_cast<long>(std::floor((p.x() - xFrom) * xScale));
+        const double y = p.y() * yScale;
+        if (trace.empty() || trace.back().column != column) {
+            trace.push_back({column, y, y, y, y});
+            continue;
+        }
+        ColumnTrace& t = trace.back();
+        t.last = y;
+        t.low = std::min(t.low, y);
+        t.high = std::max(t.high, y);
+    }
+    return trace;
+}
+
+bool SameTrace(const std::vector<ColumnTrace>& a, const std::vector<ColumnTrace>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].column != b[i].column || std::fabs(a[i].first - b[i].first) > kSamePixel ||
+            std::fabs(a[i].last - b[i].last) > kSamePixel || std::fabs(a[i].low - b[i].low) > kSamePixel ||
+            std::fabs(a[i].high - b[i].high) > kSamePixel)
+            return false;
+    }
+    return true;
+}
+
+// Whether a line's shown pieces and new ones draw the same on a plot of
+// `size` pixels showing `xRange` by `yRange`: the same pieces, each entering,
+// leaving and reaching as low and high in every pixel column to within a
+// fraction of a pixel (a column of a year holds 900 records; the newest
+// one rarely shows).
+bool SameOnScreen(const std::vector<QLineSeries*>& shown, const std::vector<QList<QPointF>>& pieces, QSizeF size,
+                  std::pair<double, double> xRange, std::pair<double, double> yRange) {
+    // A chart not laid out yet shows nothing to compare with.
+    if (size.width() < 1 || size.height() < 1 || !(xRange.second > xRange.first) || !(yRange.second > yRange.first))
+        return false;
+    const double xScale = size.width() / (xRange.second - xRange.first);
+    const double yScale = size.height() / (yRange.second - yRange.first);
+    std::size_t s = 0;
+    for (const QList<QPointF>& piece : pieces) {
+        if (piece.isEmpty()) continue;
+        while (s < shown.size() && shown[s]->count() == 0) ++s;
+        if (s == shown.size()) return false;
+        if (!SameTrace(TraceOf(shown[s++]->points(), xRange.first, xScale, yScale),
+                       TraceOf(piece, xRange.first, xScale, yScale)))
+            return false;
+    }
+    for (; s < shown.size(); ++s) {
+        if (shown[s]->count() > 0) return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -50,6 +124,10 @@ QColor QuantityColor(Quantity q) {
     return Qt::black;
 }
 
+int DecimalsOf(Quantity q) { return q == Quantity::Temp1 || q == Quantity::Temp2 ? 2 : DecimalsOf(InfoOf(q).unit); }
+
+int DecimalsOf(UnitKind unit) { return unit == UNIT_PPM ? 0 : 1; }
+
 CTrendChartView::CTrendChartView(QWidget* parent) : QChartView(new QChart, parent) {
     m_shown.fill(true);
     setRubberBand(QChartView::HorizontalRubberBand);
@@ -58,11 +136,14 @@ CTrendChartView::CTrendChartView(QWidget* parent) : QChartView(new QChart, paren
     setFocusPolicy(Qt::StrongFocus);
     chart()->legend()->hide();
     chart()->setMargins(QMargins(4, 4, 4, 4));
-    m_timeAxis = new QDateTimeAxis;
-    m_timeAxis->setFormat(QStringLiteral("dd.MM.yyyy<br>hh:mm:ss"));
-    m_timeAxis->setTickCount(7);
+    // Numbers on the axes with the interface's decimal mark.
+    chart()->setLocalizeNumbers(true);
+    chart()->setLocale(UiLocale());
+    m_timeAxis = new QCategoryAxis;
+    m_timeAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     chart()->addAxis(m_timeAxis, Qt::AlignBottom);
-    connect(m_timeAxis, &QDateTimeAxis::rangeChanged, this, &CTrendChartView::OnAxisRange);
+    connect(m_timeAxis, &QValueAxis::rangeChanged, this, &CTrendChartView::OnAxisRange);
+    connect(chart(), &QChart::plotAreaChanged, this, [this] { PlaceMarks(); });
     m_cursor = new QGraphicsLineItem(chart());
     m_cursor->setPen(QPen(QColor(0, 0, 0, 90), 1, Qt::DashLine));
     m_cursor->setZValue(20);
@@ -71,6 +152,8 @@ CTrendChartView::CTrendChartView(QWidget* parent) : QChartView(new QChart, paren
 
 void CTrendChartView::SetLayers(std::vector<TrendLayer> layers) {
     m_layers = std::move(layers);
+    m_summaries.assign(m_layers.size(), {});
+    m_decimations.assign(m_layers.size(), {});
     Rebuild();
     ResetRange();
 }
@@ -90,6 +173,17 @@ std::optional<double> CTrendChartView::Limit(UnitKind unit) const {
     return it == m_limits.end() ? std::nullopt : it->second;
 }
 
+void CTrendChartView::SetValueRange(UnitKind unit, std::optional<std::pair<double, double>> range) {
+    if (range && !(range->second > range->first)) range.reset();
+    m_valueRanges[unit] = range;
+    UpdateSeries();
+}
+
+std::optional<std::pair<double, double>> CTrendChartView::ValueRange(UnitKind unit) const {
+    const auto it = m_valueRanges.find(unit);
+    return it == m_valueRanges.end() ? std::nullopt : it->second;
+}
+
 void CTrendChartView::Rebuild() {
     // Attaching a series to the axes moves them; the lines follow once built.
     m_updating = true;
@@ -101,6 +195,8 @@ void CTrendChartView::Rebuild() {
         delete axis;
     }
     m_axes.clear();
+    m_fittedRanges.clear();
+    m_ticksFor = {0, 0};
     int placed = 0;
     for (UnitKind unit : kUnits) {
         bool used = false;
@@ -110,6 +206,7 @@ void CTrendChartView::Rebuild() {
         if (!used) continue;
         auto* axis = new QValueAxis;
         axis->setTitleText(UnitName(unit));
+        axis->setLabelFormat(QStringLiteral("%.%1f").arg(DecimalsOf(unit)));
         const QuantityInfo& info = InfoOf(FirstOfUnit(unit));
         axis->setTitleBrush(FromColorRef(info.defaultText));
         axis->setLabelsBrush(FromColorRef(info.defaultText));
@@ -128,6 +225,13 @@ void CTrendChartView::Rebuild() {
         m_limitLines[unit] = limitLine;
     }
     m_updating = false;
+}
+
+const CSeriesSummary& CTrendChartView::SummaryOf(std::size_t layer, Quantity q) const {
+    CSeriesSummary& summary = m_summaries[layer][static_cast<std::size_t>(IndexOf(q))];
+    const CTrendTable& table = *m_layers[layer].table;
+    summary.Update(table.Values(q), table.Generation());
+    return summary;
 }
 
 CTrendChartView::Line& CTrendChartView::LineOf(std::size_t layer, Quantity q) { return m_lines[{layer, IndexOf(q)}]; }
@@ -154,18 +258,9 @@ std::pair<double, double> CTrendChartView::DataRange() const {
 }
 
 void CTrendChartView::ResetRange() {
-    // The whole range widened to round times, so the ticks fall on them.
-    static constexpr std::array<double, 16> kSteps = {60,    120,   300,   600,   900,    1800,   3600,    7200,
-                                                      10800, 21600, 43200, 86400, 172800, 604800, 2592000, 31536000};
+    // The data's own span; the ticks find the round times inside it.
     const auto [from, to] = DataRange();
-    for (double step : kSteps) {
-        const double start = std::floor(from / step) * step;
-        const double end = std::ceil(to / step) * step;
-        if ((end - start) / step <= kMaxTickIntervals || step == kSteps.back()) {
-            SetRange(start, std::max(end, start + step));
-            return;
-        }
-    }
+    SetRange(from, to);
 }
 
 void CTrendChartView::SetRange(double from, double to) {
@@ -177,40 +272,58 @@ void CTrendChartView::SetRange(double from, double to) {
     }
     m_from = from;
     m_to = to;
-    m_updating = true;
-    // Ticks on whole steps when the range is made of them (after a reset).
-    int intervals = 6;
-    for (int n = static_cast<int>(kMaxTickIntervals); n >= 4; --n) {
-        const double step = (to - from) / n;
-        if (std::fmod(step, 60.0) == 0 && std::fmod(from, 60.0) == 0) {
-            intervals = n;
-            break;
-        }
-    }
-    m_timeAxis->setTickCount(intervals + 1);
-    m_timeAxis->setFormat(to - from < 1800 ? QStringLiteral("dd.MM.yyyy<br>hh:mm:ss")
-                                           : QStringLiteral("dd.MM.yyyy<br>hh:mm"));
-    m_timeAxis->setRange(QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(from * 1000)),
-                         QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(to * 1000)));
-    m_updating = false;
     UpdateSeries();
     emit RangeChanged(m_from, m_to);
 }
 
-void CTrendChartView::OnAxisRange(const QDateTime& min, const QDateTime& max) {
-    // The rubber band and the chart's own scrolling change the axis directly.
-    if (m_updating) return;
-    SetRange(static_cast<double>(min.toMSecsSinceEpoch()) / 1000.0,
-             static_cast<double>(max.toMSecsSinceEpoch()) / 1000.0);
+void CTrendChartView::UpdateTimeTicks() {
+    // Labels set anew make the axis lay out and draw again.
+    if (m_ticksFor == std::make_pair(m_from, m_to)) return;
+    m_ticksFor = {m_from, m_to};
+    for (const QString& label : m_timeAxis->categoriesLabels()) m_timeAxis->remove(label);
+    m_timeAxis->setStartValue(m_from * 1000.0);
+    const std::vector<TimeTick> ticks = RoundTimeTicks(m_from, m_to, kMaxTicks, CTrendTimeZone::Local());
+    const bool seconds = RoundTickStep(m_from, m_to, kMaxTicks) < 60;
+    const bool timeOfDay = RoundTickStep(m_from, m_to, kMaxTicks) < 86400;
+    for (std::size_t i = 0; i < ticks.size(); ++i) {
+        const TimeTick& tick = ticks[i];
+        // The repeated autumn hour: its two ticks say which pass they are.
+        const bool repeated =
+            (i > 0 && ticks[i - 1].local == tick.local) || (i + 1 < ticks.size() && ticks[i + 1].local == tick.local);
+        QString label = timeOfDay ? TickTimeText(tick.instant, seconds, repeated) : QString();
+        if (tick.showsDate || !timeOfDay) {
+            label = DateText(static_cast<double>(tick.instant)) +
+                    (label.isEmpty() ? QString() : QStringLiteral("<br>") + label);
+        }
+        // The axis keeps one tick per label: the same time of another day
+        // is told apart by an invisible mark.
+        while (m_timeAxis->categoriesLabels().contains(label)) label += QChar(0x200B);
+        m_timeAxis->append(label, static_cast<double>(tick.instant) * 1000.0);
+    }
 }
+
+void CTrendChartView::OnAxisRange(qreal min, qreal max) {
+    // The rubber band changes the axis directly.
+    if (m_updating) return;
+    SetRange(min / 1000.0, max / 1000.0);
+    Settle();
+}
+
+void CTrendChartView::Settle() { emit RangeSettled(m_from, m_to); }
 
 void CTrendChartView::DataChanged(double previousDataEnd) {
     const auto [dataFrom, dataTo] = DataRange();
-    if (m_to >= previousDataEnd - 1) {
-        // The end was in view: keep it there.
+    if (m_to >= previousDataEnd - 1 && dataTo > m_to) {
+        // The end was in view and the records went past it: it moves on,
+        // with a little room ahead, so the records of the next while come
+        // into view without moving the axes (which would draw all again).
         const double span = m_to - m_from;
         const bool whole = m_from <= dataFrom + 1;
-        SetRange(whole ? dataFrom : dataTo - span, whole ? std::max(dataTo, dataFrom + span) : dataTo);
+        const double newSpan = whole ? dataTo - dataFrom : span;
+        double spacing = 0;
+        for (const TrendLayer& layer : m_layers) spacing = std::max(spacing, layer.table->TypicalSpacing());
+        const double ahead = std::max(newSpan * kFollowRoom, std::min(2 * spacing, newSpan * kMostFollowRoom));
+        SetRange(whole ? dataFrom : dataTo + ahead - span, dataTo + ahead);
     } else {
         UpdateSeries();
     }
@@ -220,10 +333,22 @@ void CTrendChartView::UpdateSeries() {
     // Adding a series moves the axes: that is no zoom of the user's.
     const bool wasUpdating = m_updating;
     m_updating = true;
+    // Every change of an axis's range makes the chart lay out again every
+    // line attached to it, and the chart's lay-out of a line (its outline
+    // for the mouse) costs as much as drawing it. So the new lines are
+    // worked out first, the lines emptied, the axes set, and only then each
+    // line filled: one lay-out of each line per step.
     const int columns = Columns();
     std::map<UnitKind, std::pair<double, double>> extents;
+    struct NewLine {
+        Line* line;
+        const QValueAxis* axis;
+        std::vector<QList<QPointF>> pieces;
+    };
+    std::vector<NewLine> newLines;
     for (std::size_t l = 0; l < m_layers.size(); ++l) {
         const TrendLayer& layer = m_layers[l];
+        const double maxGap = layer.table->GapThreshold();
         for (Quantity q : kAllQuantities) {
             if (!layer.table->Present(q)) continue;
             const UnitKind unit = InfoOf(q).unit;
@@ -231,11 +356,13 @@ void CTrendChartView::UpdateSeries() {
             if (axis == nullptr) continue;
             std::vector<QList<QPointF>> pieces(1);
             if (Shown(q)) {
-                const std::vector<ChartPoint> points = DecimateMinMax(
-                    layer.table->Times(), layer.table->Values(q), m_from - layer.offset, m_to - layer.offset, columns);
+                const std::vector<ChartPoint>& points = m_decimations[l][static_cast<std::size_t>(IndexOf(q))].Points(
+                    layer.table->Times(), layer.table->Values(q), m_from - layer.offset, m_to - layer.offset, columns,
+                    maxGap, &SummaryOf(l, q), layer.table->Generation());
                 auto& extent =
                     extents.try_emplace(unit, std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest())
                         .first->second;
+                pieces.back().reserve(static_cast<qsizetype>(points.size()));
                 for (const ChartPoint& p : points) {
                     if (std::isnan(p.value)) {
                         if (!pieces.back().isEmpty()) pieces.emplace_back();
@@ -252,7 +379,7 @@ void CTrendChartView::UpdateSeries() {
             Line& line = LineOf(l, q);
             while (line.pieces.size() < pieces.size()) {
                 auto* series = new QLineSeries;
-                QPen pen(QuantityColor(q), 1.6, StyleOf(layer.style));
+                QPen pen(QuantityColor(q), 1.0, StyleOf(layer.style));
                 series->setPen(pen);
                 series->setName(QuantityName(q));
                 chart()->addSeries(series);
@@ -260,9 +387,60 @@ void CTrendChartView::UpdateSeries() {
                 series->attachAxis(axis);
                 line.pieces.push_back(series);
             }
-            for (std::size_t i = 0; i < line.pieces.size(); ++i) {
-                line.pieces[i]->replace(i < pieces.size() ? pieces[i] : QList<QPointF>());
+            newLines.push_back({&line, axis, std::move(pieces)});
+        }
+    }
+    // The axes' new ranges; a line is laid out again when one changes.
+    struct AxisRange {
+        UnitKind unit;
+        QValueAxis* axis;
+        std::pair<double, double> range;  // asked for
+        bool nice;                        // rounded to nice numbers
+    };
+    std::vector<AxisRange> axisRanges;
+    bool axesMove = m_timeAxis->min() != m_from * 1000.0 || m_timeAxis->max() != m_to * 1000.0;
+    for (auto& [unit, axis] : m_axes) {
+        const std::optional<double> limit = Limit(unit);
+        if (const std::optional<std::pair<double, double>> fixed = ValueRange(unit)) {
+            m_fittedRanges.erase(unit);
+            if (axis->min() != fixed->first || axis->max() != fixed->second) {
+                axisRanges.push_back({unit, axis, *fixed, false});
+                axesMove = true;
             }
+            continue;
+        }
+        auto [low, high] = extents.count(unit) ? extents[unit] : std::pair<double, double>(0, 1);
+        if (low > high) low = 0, high = 1;
+        if (limit) {
+            low = std::min(low, *limit);
+            high = std::max(high, *limit);
+        }
+        const double margin = std::max((high - low) * 0.05, 0.5);
+        // The same data range gives the same nice range: not set again.
+        const std::pair<double, double> fitted(low - margin, high + margin);
+        const auto known = m_fittedRanges.find(unit);
+        if (known == m_fittedRanges.end() || known->second.asked != fitted ||
+            known->second.shown != std::make_pair(axis->min(), axis->max())) {
+            axisRanges.push_back({unit, axis, fitted, true});
+            axesMove = true;
+        }
+    }
+    if (axesMove) {
+        // Emptied first, so the axes' moves lay out no line.
+        for (const NewLine& newLine : newLines) {
+            for (QLineSeries* piece : newLine.line->pieces) {
+                if (piece->count() > 0) piece->clear();
+            }
+        }
+        for (const AxisRange& change : axisRanges) {
+            change.axis->setRange(change.range.first, change.range.second);
+            if (change.nice) {
+                change.axis->applyNiceNumbers();
+                m_fittedRanges[change.unit] = {change.range, {change.axis->min(), change.axis->max()}};
+            }
+        }
+        if (m_timeAxis->min() != m_from * 1000.0 || m_timeAxis->max() != m_to * 1000.0) {
+            m_timeAxis->setRange(m_from * 1000.0, m_to * 1000.0);
         }
     }
     for (auto& [unit, axis] : m_axes) {
@@ -271,37 +449,48 @@ void CTrendChartView::UpdateSeries() {
         for (const TrendLayer& layer : m_layers) {
             for (Quantity q : kAllQuantities) visible |= InfoOf(q).unit == unit && Shown(q) && layer.table->Present(q);
         }
-        axis->setVisible(visible || Limit(unit).has_value());
-        auto [low, high] = extents.count(unit) ? extents[unit] : std::pair<double, double>(0, 1);
-        if (low > high) low = 0, high = 1;
         const std::optional<double> limit = Limit(unit);
-        if (limit) {
-            low = std::min(low, *limit);
-            high = std::max(high, *limit);
-        }
-        const double margin = std::max((high - low) * 0.05, 0.5);
-        axis->setRange(low - margin, high + margin);
-        axis->applyNiceNumbers();
+        axis->setVisible(visible || limit.has_value());
         QList<QPointF> limitPoints;
         if (limit) limitPoints = {QPointF(m_from * 1000.0, *limit), QPointF(m_to * 1000.0, *limit)};
-        if (QLineSeries* limitLine = m_limitLines[unit]) limitLine->replace(limitPoints);
+        QLineSeries* limitLine = m_limitLines[unit];
+        if (limitLine != nullptr && limitLine->points() != limitPoints) limitLine->replace(limitPoints);
     }
-    const QDateTime from = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_from * 1000));
-    const QDateTime to = QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(m_to * 1000));
-    if (m_timeAxis->min() != from || m_timeAxis->max() != to) m_timeAxis->setRange(from, to);
+    const QSizeF plot = chart()->plotArea().size();
+    for (const NewLine& newLine : newLines) {
+        // A followed file's new record often changes nothing one can see
+        // (a year's column holds 900 records): the line is left as drawn.
+        if (!axesMove &&
+            SameOnScreen(newLine.line->pieces, newLine.pieces, plot, {m_timeAxis->min(), m_timeAxis->max()},
+                         {newLine.axis->min(), newLine.axis->max()}))
+            continue;
+        for (std::size_t i = 0; i < newLine.line->pieces.size(); ++i) {
+            QLineSeries* piece = newLine.line->pieces[i];
+            if (i < newLine.pieces.size()) {
+                piece->replace(newLine.pieces[i]);
+            } else if (piece->count() > 0) {
+                piece->clear();
+            }
+        }
+    }
+    UpdateTimeTicks();
+    PlaceMarks();
     m_updating = wasUpdating;
 }
 
 std::vector<StatisticsRow> CTrendChartView::Statistics() const {
     std::vector<StatisticsRow> rows;
-    for (const TrendLayer& layer : m_layers) {
+    for (std::size_t l = 0; l < m_layers.size(); ++l) {
+        const TrendLayer& layer = m_layers[l];
         for (Quantity q : kAllQuantities) {
             if (!layer.table->Present(q) || !Shown(q)) continue;
             const std::optional<double> limit = Limit(InfoOf(q).unit);
-            StatisticsRow row{layer.label, q,
-                              VisibleStatistics(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
-                                                m_to - layer.offset, limit.value_or(0)),
-                              limit.has_value()};
+            StatisticsRow row{
+                layer.label, q, layer.table->Derived(q),
+                VisibleStatistics(layer.table->Times(), layer.table->Values(q), m_from - layer.offset,
+                                  m_to - layer.offset, limit.value_or(std::numeric_limits<double>::quiet_NaN()),
+                                  layer.table->GapThreshold(), &SummaryOf(l, q)),
+                limit.has_value()};
             rows.push_back(row);
         }
     }
@@ -310,27 +499,115 @@ std::vector<StatisticsRow> CTrendChartView::Statistics() const {
 
 QString CTrendChartView::ReadoutAt(double time) const {
     QStringList parts;
-    parts << QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(time * 1000))
-                 .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
+    parts << DateTimeText(time, true);
     for (const TrendLayer& layer : m_layers) {
-        const auto& times = layer.table->Times();
-        const double fileTime = time - layer.offset;
-        auto it = std::upper_bound(times.begin(), times.end(), fileTime,
-                                   [](double v, std::int64_t t) { return v < static_cast<double>(t); });
-        if (it == times.begin()) continue;
-        const std::size_t i = static_cast<std::size_t>(it - times.begin()) - 1;
+        const std::optional<std::size_t> i = RecordAt(layer, time);
+        if (!i) continue;
         QStringList values;
         for (Quantity q : kAllQuantities) {
             if (!layer.table->Present(q) || !Shown(q)) continue;
-            const float v = layer.table->Values(q)[i];
+            const float v = layer.table->Values(q)[*i];
             values << QuantityName(q) + QStringLiteral(" ") +
-                          (std::isnan(v) ? QStringLiteral("???")
-                                         : NumberText(v, q) + QStringLiteral(" ") + UnitName(InfoOf(q).unit));
+                          (std::isnan(v)
+                               ? QStringLiteral("???")
+                               : NumberText(v, DecimalsOf(q)) + QStringLiteral(" ") + UnitName(InfoOf(q).unit));
         }
         parts << (m_layers.size() > 1 ? layer.label + QStringLiteral(": ") : QString()) +
                      values.join(QStringLiteral(", "));
     }
     return parts.join(QStringLiteral("  |  "));
+}
+
+void CTrendChartView::PinCursor(double time) {
+    // A third pin starts a new pair.
+    if (m_pins.size() >= 2) m_pins.clear();
+    m_pins.push_back(time);
+    PlaceMarks();
+    emit PinsChanged();
+}
+
+void CTrendChartView::ClearPins() {
+    m_pins.clear();
+    PlaceMarks();
+    emit PinsChanged();
+}
+
+QString CTrendChartView::PinsText() const {
+    if (m_pins.empty()) return {};
+    if (m_pins.size() == 1) return QStringLiteral("A: ") + ReadoutAt(m_pins[0]);
+    const double a = m_pins[0], b = m_pins[1];
+    QStringList parts;
+    parts << QStringLiteral("A %1, B %2, Δt %3")
+                 .arg(DateTimeText(a, true), DateTimeText(b, true), DurationText(std::fabs(b - a)));
+    for (const TrendLayer& layer : m_layers) {
+        const std::optional<std::size_t> ia = RecordAt(layer, a), ib = RecordAt(layer, b);
+        if (!ia || !ib) continue;
+        QStringList deltas;
+        for (Quantity q : kAllQuantities) {
+            if (!layer.table->Present(q) || !Shown(q)) continue;
+            const double d = static_cast<double>(layer.table->Values(q)[*ib]) - layer.table->Values(q)[*ia];
+            deltas << QStringLiteral("Δ") + QuantityName(q) + QStringLiteral(" ") +
+                          (std::isnan(d) ? QStringLiteral("???")
+                                         : (d > 0 ? QStringLiteral("+") : QString()) + NumberText(d, DecimalsOf(q)) +
+                                               QStringLiteral(" ") + UnitName(InfoOf(q).unit));
+        }
+        parts << (m_layers.size() > 1 ? layer.label + QStringLiteral(": ") : QString()) +
+                     deltas.join(QStringLiteral(", "));
+    }
+    return parts.join(QStringLiteral("  |  "));
+}
+
+void CTrendChartView::SetNotes(const std::vector<ChartNote>& notes) {
+    m_notes = notes;
+    PlaceMarks();
+}
+
+void CTrendChartView::SetExporting(bool exporting) {
+    m_exporting = exporting;
+    if (exporting) m_cursor->hide();
+}
+
+double CTrendChartView::XOf(double time) const {
+    const QRectF plot = chart()->plotArea();
+    return plot.left() + (time - m_from) / (m_to - m_from) * plot.width();
+}
+
+void CTrendChartView::PlaceMarks() {
+    const QRectF plot = chart()->plotArea();
+    while (m_pinLines.size() < m_pins.size()) {
+        auto* line = new QGraphicsLineItem(chart());
+        line->setPen(QPen(QColor(20, 20, 20), 1.2));
+        line->setZValue(21);
+        m_pinLines.push_back(line);
+    }
+    for (std::size_t i = 0; i < m_pinLines.size(); ++i) {
+        const bool shown = i < m_pins.size() && m_pins[i] >= m_from && m_pins[i] <= m_to;
+        m_pinLines[i]->setVisible(shown);
+        if (shown) m_pinLines[i]->setLine(XOf(m_pins[i]), plot.top(), XOf(m_pins[i]), plot.bottom());
+    }
+    while (m_noteLines.size() < m_notes.size()) {
+        auto* line = new QGraphicsLineItem(chart());
+        line->setPen(QPen(QColor(90, 90, 90), 1, Qt::DotLine));
+        line->setZValue(19);
+        auto* text = new QGraphicsSimpleTextItem(chart());
+        text->setZValue(22);
+        text->setBrush(QColor(30, 30, 30));
+        m_noteLines.push_back(line);
+        m_noteTexts.push_back(text);
+    }
+    for (std::size_t i = 0; i < m_noteLines.size(); ++i) {
+        const bool shown = i < m_notes.size() && m_notes[i].time >= m_from && m_notes[i].time <= m_to;
+        m_noteLines[i]->setVisible(shown);
+        m_noteTexts[i]->setVisible(shown);
+        if (!shown) continue;
+        const double x = XOf(m_notes[i].time);
+        m_noteLines[i]->setLine(x, plot.top(), x, plot.bottom());
+        m_noteTexts[i]->setText(m_notes[i].text);
+        // Notes one under the other, so neighbours do not cover each other.
+        const double y = plot.top() + 4 + static_cast<double>(i % 4) * (m_noteTexts[i]->boundingRect().height() + 2);
+        const double width = m_noteTexts[i]->boundingRect().width();
+        m_noteTexts[i]->setPos(x + 3 + width > plot.right() ? x - 3 - width : x + 3, y);
+    }
 }
 
 std::vector<const QLineSeries*> CTrendChartView::Pieces(std::size_t layer, Quantity q) const {
@@ -358,21 +635,26 @@ void CTrendChartView::Pan(double fraction) {
 }
 
 double CTrendChartView::TimeAt(const QPointF& viewPos) const {
-    const QPointF scenePos = mapToScene(viewPos.toPoint());
-    const QPointF chartPos = chart()->mapFromScene(scenePos);
-    return chart()->mapToValue(chartPos, chart()->series().isEmpty() ? nullptr : chart()->series().front()).x() /
-           1000.0;
+    const QPointF chartPos = chart()->mapFromScene(mapToScene(viewPos.toPoint()));
+    const QRectF plot = chart()->plotArea();
+    return m_from + (chartPos.x() - plot.left()) / std::max(plot.width(), 1.0) * (m_to - m_from);
 }
 
 void CTrendChartView::wheelEvent(QWheelEvent* event) {
-    if (chart()->series().isEmpty()) return;
+    if (m_layers.empty()) return;
     const double steps = event->angleDelta().y() / 120.0;
     if (steps == 0) return;
     Zoom(std::pow(0.8, steps), TimeAt(event->position()));
+    Settle();
     event->accept();
 }
 
 void CTrendChartView::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier)) {
+        PinCursor(TimeAt(event->position()));
+        event->accept();
+        return;
+    }
     if (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton) {
         m_panning = true;
         m_panStart = event->pos();
@@ -392,7 +674,7 @@ void CTrendChartView::mouseMoveEvent(QMouseEvent* event) {
         const double shift = -(event->pos().x() - m_panStart.x()) * perPixel;
         SetRange(m_panFrom + shift, m_panTo + shift);
     }
-    if (plot.contains(chartPos) && !chart()->series().isEmpty()) {
+    if (plot.contains(chartPos) && !m_layers.empty() && !m_exporting) {
         m_cursor->setLine(chartPos.x(), plot.top(), chartPos.x(), plot.bottom());
         m_cursor->show();
         emit Readout(ReadoutAt(TimeAt(event->position())));
@@ -405,6 +687,7 @@ void CTrendChartView::mouseMoveEvent(QMouseEvent* event) {
 void CTrendChartView::mouseReleaseEvent(QMouseEvent* event) {
     if (m_panning && (event->button() == Qt::RightButton || event->button() == Qt::MiddleButton)) {
         m_panning = false;
+        Settle();
         event->accept();
         return;
     }
@@ -413,6 +696,7 @@ void CTrendChartView::mouseReleaseEvent(QMouseEvent* event) {
 
 void CTrendChartView::mouseDoubleClickEvent(QMouseEvent* event) {
     ResetRange();
+    Settle();
     event->accept();
 }
 
@@ -424,8 +708,13 @@ void CTrendChartView::keyPressEvent(QKeyEvent* event) {
         case Qt::Key_Equal: Zoom(0.8, (m_from + m_to) / 2); break;
         case Qt::Key_Minus: Zoom(1.25, (m_from + m_to) / 2); break;
         case Qt::Key_Home: ResetRange(); break;
+        case Qt::Key_Escape:
+            ClearPins();
+            event->accept();
+            return;
         default: QChartView::keyPressEvent(event); return;
     }
+    Settle();
     event->accept();
 }
 

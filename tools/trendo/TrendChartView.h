@@ -2,13 +2,15 @@
 // time axis, one value axis per unit, one line per file and quantity drawn
 // from the min/max decimation of the visible range (recomputed on every zoom
 // and pan, so a year of records stays fluid), breaks where a value is
-// missing, a limit line per axis, zoom with a rubber band and the wheel, pan
-// with the right button or the arrow keys, a cursor readout.
+// missing or the records stop for a while, a limit line per axis, zoom with a
+// rubber band and the wheel, pan with the right button or the arrow keys, a
+// cursor readout, two pinned cursors (Shift+click) and notes at time points.
 #pragma once
 
+#include <QCategoryAxis>
 #include <QChartView>
-#include <QDateTimeAxis>
 #include <QGraphicsLineItem>
+#include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
 #include <QValueAxis>
 #include <array>
@@ -31,14 +33,25 @@ struct TrendLayer {
 struct StatisticsRow {
     QString file;
     Quantity quantity;
+    bool derived = false;  // computed from temperature 1 and humidity in this file
     SeriesStatistics statistics;
     bool hasLimit = false;
+};
+
+// A text at a time point of the chart.
+struct ChartNote {
+    double time = 0;  // instant, seconds
+    QString text;
 };
 
 // The line colour of each quantity.
 QColor QuantityColor(Quantity q);
 // Units in the order their axes are placed: left, right, left, right.
 inline constexpr std::array<UnitKind, 4> kUnits = {UNIT_CELSIUS, UNIT_PERCENT, UNIT_HPA, UNIT_PPM};
+// Digits after the decimal mark a quantity's values are shown with (as the
+// main window's rows show them).
+int DecimalsOf(Quantity q);
+int DecimalsOf(UnitKind unit);
 
 class CTrendChartView : public QChartView {
     Q_OBJECT
@@ -51,8 +64,11 @@ public:
     bool Shown(Quantity q) const { return m_shown[static_cast<std::size_t>(IndexOf(q))]; }
     void SetLimit(UnitKind unit, std::optional<double> limit);
     std::optional<double> Limit(UnitKind unit) const;
+    // A fixed range of a value axis (so two exports compare); nothing: fitted to the data.
+    void SetValueRange(UnitKind unit, std::optional<std::pair<double, double>> range);
+    std::optional<std::pair<double, double>> ValueRange(UnitKind unit) const;
 
-    // Times are calendar seconds of the chart (file time + layer offset).
+    // Times are instants of the chart (file time + layer offset).
     void ResetRange();
     void SetRange(double from, double to);
     std::pair<double, double> Range() const { return {m_from, m_to}; }
@@ -67,14 +83,28 @@ public:
     // What the readout shows at the chart time `time`.
     QString ReadoutAt(double time) const;
 
+    // The pinned cursors (at most two) and what lies between them.
+    void PinCursor(double time);
+    void ClearPins();
+    const std::vector<double>& Pins() const { return m_pins; }
+    QString PinsText() const;
+    void SetNotes(const std::vector<ChartNote>& notes);
+    // Hides what only the screen shows (the mouse cursor line) while exporting.
+    void SetExporting(bool exporting);
+
     // The drawn line pieces of a layer's quantity (for tests).
     std::vector<const QLineSeries*> Pieces(std::size_t layer, Quantity q) const;
     const QValueAxis* AxisOf(UnitKind unit) const;
-    const QDateTimeAxis* TimeAxis() const { return m_timeAxis; }
+    const QCategoryAxis* TimeAxis() const { return m_timeAxis; }
+    // The time axis's tick labels, left to right.
+    QStringList TimeLabels() const { return m_timeAxis->categoriesLabels(); }
 
 signals:
     void RangeChanged(double from, double to);
+    // The user chose a range (a zoom, a pan let go, a reset): one step of the history.
+    void RangeSettled(double from, double to);
     void Readout(const QString& text);
+    void PinsChanged();
 
 protected:
     void wheelEvent(QWheelEvent* event) override;
@@ -91,22 +121,44 @@ private:
     };
     void Rebuild();
     void UpdateSeries();
-    void OnAxisRange(const QDateTime& min, const QDateTime& max);
+    void UpdateTimeTicks();
+    void PlaceMarks();
+    void OnAxisRange(qreal min, qreal max);
     double TimeAt(const QPointF& viewPos) const;
+    double XOf(double time) const;
     Line& LineOf(std::size_t layer, Quantity q);
+    // The block summary of a layer's quantity, brought up to its table.
+    const CSeriesSummary& SummaryOf(std::size_t layer, Quantity q) const;
     int Columns() const;
+    void Settle();
 
     std::vector<TrendLayer> m_layers;
+    mutable std::vector<std::array<CSeriesSummary, kQuantityCount>> m_summaries;
+    std::vector<std::array<CIncrementalDecimation, kQuantityCount>> m_decimations;
     std::array<bool, kQuantityCount> m_shown;
     std::map<UnitKind, std::optional<double>> m_limits;
-    QDateTimeAxis* m_timeAxis = nullptr;
+    std::map<UnitKind, std::optional<std::pair<double, double>>> m_valueRanges;
+    QCategoryAxis* m_timeAxis = nullptr;
     std::map<UnitKind, QValueAxis*> m_axes;
+    // The range each fitted value axis was last asked for (before rounding)
+    // and the nice range it showed then.
+    struct FittedRange {
+        std::pair<double, double> asked, shown;
+    };
+    std::map<UnitKind, FittedRange> m_fittedRanges;
+    std::pair<double, double> m_ticksFor{0, 0};  // the range the time ticks were made for
     std::map<UnitKind, QLineSeries*> m_limitLines;
     std::map<std::pair<std::size_t, int>, Line> m_lines;
     QGraphicsLineItem* m_cursor = nullptr;
+    std::vector<double> m_pins;
+    std::vector<QGraphicsLineItem*> m_pinLines;
+    std::vector<ChartNote> m_notes;
+    std::vector<QGraphicsLineItem*> m_noteLines;
+    std::vector<QGraphicsSimpleTextItem*> m_noteTexts;
     double m_from = 0, m_to = 1;
     bool m_updating = false;
     bool m_panning = false;
+    bool m_exporting = false;
     QPoint m_panStart;
     double m_panFrom = 0, m_panTo = 0;
 };

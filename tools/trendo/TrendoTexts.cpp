@@ -1,6 +1,8 @@
 #include "TrendoTexts.h"
 
+#include <QDateTime>
 #include <array>
+#include <cmath>
 
 namespace koral::trendo {
 namespace {
@@ -22,6 +24,53 @@ constexpr std::array kTexts = {
     Entry{Text::OverlayClock, "Overlaid by clock time", "Nałożone wg czasu"},
     Entry{Text::OverlayStart, "Overlaid at their starts", "Nałożone od początku"},
     Entry{Text::Limits, "Limits...", "Progi..."},
+    Entry{Text::FileMenu, "&File", "&Plik"},
+    Entry{Text::ViewMenu, "&View", "&Widok"},
+    Entry{Text::AnalysisMenu, "&Analysis", "&Analiza"},
+    Entry{Text::OpenRecent, "Open recent", "Ostatnio otwierane"},
+    Entry{Text::CloseFile, "Close file", "Zamknij plik"},
+    Entry{Text::Quit, "Quit", "Zakończ"},
+    Entry{Text::Back, "Back", "Wstecz"},
+    Entry{Text::Forward, "Forward", "Dalej"},
+    Entry{Text::Ranges, "Ranges...", "Zakresy..."},
+    Entry{Text::From, "From", "Od"},
+    Entry{Text::To, "To", "Do"},
+    Entry{Text::FixedRange, "Fixed %1 axis", "Stała oś %1"},
+    Entry{Text::Title, "Title...", "Tytuł..."},
+    Entry{Text::TitlePrompt, "Title over the charts and in the exports:", "Tytuł nad wykresami i w eksporcie:"},
+    Entry{Text::AddNote, "Note...", "Notatka..."},
+    Entry{Text::NoteText, "Text", "Tekst"},
+    Entry{Text::ClearPins, "Clear cursors", "Usuń kursory"},
+    Entry{Text::PinsHint, "Shift+click pins cursor A, then B; Esc clears them",
+          "Shift+kliknięcie ustawia kursor A, potem B; Esc je usuwa"},
+    Entry{Text::Aggregates, "Aggregates...", "Zestawienie..."},
+    Entry{Text::Period, "Period", "Okres"},
+    Entry{Text::Hour, "Hour", "Godzina"},
+    Entry{Text::Day, "Day", "Dzień"},
+    Entry{Text::Week, "Week", "Tydzień"},
+    Entry{Text::PeriodStart, "Start", "Początek"},
+    Entry{Text::Records, "Records", "Pomiary"},
+    Entry{Text::Mkt, "Mean kinetic temperature", "Średnia temperatura kinetyczna"},
+    Entry{Text::ActivationEnergy, "Activation energy", "Energia aktywacji"},
+    Entry{Text::Histogram, "Histogram...", "Histogram..."},
+    Entry{Text::Count, "Records", "Liczba pomiarów"},
+    Entry{Text::Print, "Print...", "Drukuj..."},
+    Entry{Text::PageSetup, "Page setup...", "Ustawienia strony..."},
+    Entry{Text::SaveView, "Save view...", "Zapisz widok..."},
+    Entry{Text::OpenView, "Open view...", "Otwórz widok..."},
+    Entry{Text::ViewFilter, "Trendo views (*.trendo)", "Widoki Trendo (*.trendo)"},
+    Entry{Text::CannotOpenView, "Cannot read the view %1", "Nie można odczytać widoku %1"},
+    Entry{Text::DatesDayFirst, "%1: dates read day/month (%2)", "%1: daty odczytane jako dzień/miesiąc (%2)"},
+    Entry{Text::DatesMonthFirst, "%1: dates read month/day (%2)", "%1: daty odczytane jako miesiąc/dzień (%2)"},
+    Entry{Text::ReasonDates, "from its dates", "z jego dat"},
+    Entry{Text::ReasonFileForm, "the file's form: two-digit year or AM/PM",
+          "z postaci pliku: rok dwucyfrowy lub AM/PM"},
+    Entry{Text::ReasonLocale, "both fit: the locale's order", "pasują oba: kolejność z ustawień regionalnych"},
+    Entry{Text::FollowNone, "No open file is being written", "Żaden otwarty plik nie jest zapisywany"},
+    Entry{Text::Files, "Files", "Pliki"},
+    Entry{Text::Legend, "Legend", "Legenda"},
+    Entry{Text::Statistics, "Statistics", "Statystyka"},
+    Entry{Text::NoRecords, "no records in the range", "brak pomiarów w zakresie"},
     Entry{Text::ExportPng, "Export PNG...", "Eksport PNG..."},
     Entry{Text::ExportPdf, "Export PDF...", "Eksport PDF..."},
     Entry{Text::ExportCsv, "Export CSV...", "Eksport CSV..."},
@@ -69,6 +118,42 @@ QString QuantityName(Quantity q) {
         {"Water-vapour content", "Zawartość pary wodnej"},
     }};
     return QString::fromUtf8(kNames[static_cast<std::size_t>(IndexOf(q))][g_polish ? 1 : 0]);
+}
+
+QLocale UiLocale() {
+    return g_polish ? QLocale(QLocale::Polish, QLocale::Poland) : QLocale(QLocale::English, QLocale::UnitedKingdom);
+}
+
+QString NumberText(double value, int decimals) {
+    QLocale locale = UiLocale();
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    return locale.toString(value, 'f', decimals);
+}
+
+QString DateText(double instant) {
+    return QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(instant)))
+        .toString(g_polish ? QStringLiteral("dd.MM.yyyy") : QStringLiteral("yyyy-MM-dd"));
+}
+
+QString DateTimeText(double instant, bool seconds) {
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::floor(instant)));
+    return DateText(instant) + QLatin1Char(' ') +
+           t.toString(seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+}
+
+QString TickTimeText(std::int64_t instant, bool seconds, bool withZone) {
+    const QDateTime t = QDateTime::fromSecsSinceEpoch(instant);
+    QString text = t.toString(seconds ? QStringLiteral("HH:mm:ss") : QStringLiteral("HH:mm"));
+    if (withZone) text += QLatin1Char(' ') + t.timeZoneAbbreviation();
+    return text;
+}
+
+QString DurationText(double seconds) {
+    const auto total = static_cast<qint64>(std::llround(seconds));
+    return QStringLiteral("%1:%2:%3")
+        .arg(total / 3600)
+        .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
+        .arg(total % 60, 2, 10, QLatin1Char('0'));
 }
 
 QString UnitName(UnitKind unit) {

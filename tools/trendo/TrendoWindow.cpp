@@ -1,21 +1,29 @@
 #include "TrendoWindow.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
-#include <QDateTime>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
 #include <QMessageBox>
-#include <QPainter>
-#include <QPdfWriter>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -23,9 +31,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+#include "TrendoAnalysisDialogs.h"
 #include "TrendoTexts.h"
-#include "protocol/SystemTime.h"
-#include "record/TextRecord.h"
 #include "resources/StringTable.h"
 
 namespace koral::trendo {
@@ -38,19 +45,6 @@ constexpr qint64 kRecordingAgeSeconds = 120;
 
 QColor FromColorRef(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
 
-QString DurationText(double seconds) {
-    const auto total = static_cast<qint64>(std::llround(seconds));
-    return QStringLiteral("%1:%2:%3")
-        .arg(total / 3600)
-        .arg(total / 60 % 60, 2, 10, QLatin1Char('0'))
-        .arg(total % 60, 2, 10, QLatin1Char('0'));
-}
-
-QString ChartTimeText(double seconds) {
-    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(seconds * 1000))
-        .toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"));
-}
-
 // The order of the columns of the program's text file.
 constexpr std::array<std::pair<Quantity, int>, kQuantityCount> kCsvColumns = {{
     {Quantity::Temp1, 160},
@@ -61,42 +55,55 @@ constexpr std::array<std::pair<Quantity, int>, kQuantityCount> kCsvColumns = {{
     {Quantity::Vapour, 165},
 }};
 
+QString CsvField(const QString& text) {
+    if (!text.contains(QLatin1Char(';')) && !text.contains(QLatin1Char('"'))) return text;
+    QString quoted = text;
+    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+QString DateOrderText(const QString& file, const TrendReadReport& report) {
+    if (report.dateOrderReason == DateOrderReason::NotAsked) return {};
+    const QString reason = report.dateOrderReason == DateOrderReason::Dates      ? T(Text::ReasonDates)
+                           : report.dateOrderReason == DateOrderReason::FileForm ? T(Text::ReasonFileForm)
+                                                                                 : T(Text::ReasonLocale);
+    return T(report.dateOrder == DateOrder::DayFirst ? Text::DatesDayFirst : Text::DatesMonthFirst).arg(file, reason);
+}
+
 }  // namespace
 
-CTrendoWindow::CTrendoWindow(QWidget* parent) : QMainWindow(parent) {
+QIcon ProgramIcon() {
+    QIcon builtIn;
+    for (int size : {16, 48, 64, 128}) builtIn.addFile(QStringLiteral(":/trendo/%1/trendo.png").arg(size));
+    return QIcon::fromTheme(QStringLiteral("trendo"), builtIn);
+}
+
+CTrendoWindow::CTrendoWindow(QWidget* parent) : QMainWindow(parent), m_pageLayout(DefaultPageLayout()) {
     m_shown.fill(true);
     setWindowTitle(T(Text::WindowTitle));
-    auto* tools = addToolBar(T(Text::WindowTitle));
-    tools->setMovable(false);
-    connect(tools->addAction(T(Text::Open)), &QAction::triggered, this, &CTrendoWindow::ChooseFiles);
-    connect(tools->addAction(T(Text::ResetZoom)), &QAction::triggered, this, [this] {
-        for (CTrendChartView* chart : m_charts) chart->ResetRange();
-    });
-    m_follow = tools->addAction(T(Text::Follow));
-    m_follow->setCheckable(true);
-    m_follow->setChecked(true);
-    m_arrangementBox = new QComboBox;
-    m_arrangementBox->addItems({T(Text::SideBySide), T(Text::OverlayClock), T(Text::OverlayStart)});
-    tools->addWidget(m_arrangementBox);
-    connect(m_arrangementBox, &QComboBox::currentIndexChanged, this,
-            [this](int index) { SetArrangement(static_cast<Arrangement>(index)); });
-    connect(tools->addAction(T(Text::Limits)), &QAction::triggered, this, &CTrendoWindow::EditLimits);
-    connect(tools->addAction(T(Text::ExportPng)), &QAction::triggered, this,
-            [this] { ExportAs(QStringLiteral("PNG (*.png)"), &CTrendoWindow::ExportPng); });
-    connect(tools->addAction(T(Text::ExportPdf)), &QAction::triggered, this,
-            [this] { ExportAs(QStringLiteral("PDF (*.pdf)"), &CTrendoWindow::ExportPdf); });
-    connect(tools->addAction(T(Text::ExportCsv)), &QAction::triggered, this,
-            [this] { ExportAs(QStringLiteral("CSV (*.csv)"), &CTrendoWindow::ExportCsv); });
+    setWindowIcon(ProgramIcon());
+    setAcceptDrops(true);
 
     auto* central = new QWidget;
     auto* layout = new QVBoxLayout(central);
     layout->setContentsMargins(4, 4, 4, 4);
+    m_title = new QLabel;
+    QFont titleFont = m_title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 1.4);
+    titleFont.setBold(true);
+    m_title->setFont(titleFont);
+    m_title->hide();
+    layout->addWidget(m_title);
     m_legend = new QWidget;
     new QHBoxLayout(m_legend);
     m_legend->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_legend);
     m_chartArea = new QSplitter(Qt::Vertical);
     layout->addWidget(m_chartArea, 1);
+    m_pinsLabel = new QLabel;
+    m_pinsLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_pinsLabel->hide();
+    layout->addWidget(m_pinsLabel);
     m_statistics = new QTableWidget(0, 8);
     m_statistics->setHorizontalHeaderLabels({T(Text::StatFile), T(Text::StatQuantity), T(Text::StatMinimum),
                                              T(Text::StatMaximum), T(Text::StatMean), T(Text::StatLimit),
@@ -110,6 +117,7 @@ CTrendoWindow::CTrendoWindow(QWidget* parent) : QMainWindow(parent) {
     setCentralWidget(central);
     m_readout = new QLabel;
     statusBar()->addWidget(m_readout, 1);
+    BuildMenus();
 
     m_pollTimer.setInterval(kPollMilliseconds);
     connect(&m_pollTimer, &QTimer::timeout, this, [this] {
@@ -121,12 +129,101 @@ CTrendoWindow::CTrendoWindow(QWidget* parent) : QMainWindow(parent) {
 
 CTrendoWindow::~CTrendoWindow() = default;
 
+void CTrendoWindow::BuildMenus() {
+    QMenu* file = menuBar()->addMenu(T(Text::FileMenu));
+    QAction* open = file->addAction(T(Text::Open), this, &CTrendoWindow::ChooseFiles);
+    open->setShortcut(QKeySequence::Open);
+    m_recentMenu = file->addMenu(T(Text::OpenRecent));
+    m_closeMenu = file->addMenu(T(Text::CloseFile));
+    file->addSeparator();
+    file->addAction(T(Text::OpenView), this, [this] {
+        const QString path = QFileDialog::getOpenFileName(this, T(Text::OpenView), QString(), T(Text::ViewFilter));
+        if (!path.isEmpty()) OpenView(path);
+    });
+    file->addAction(T(Text::SaveView), this, [this] {
+        QString path = QFileDialog::getSaveFileName(this, T(Text::SaveView), QString(), T(Text::ViewFilter));
+        if (path.isEmpty()) return;
+        if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".trendo");
+        if (!SaveView(path)) QMessageBox::warning(this, T(Text::WindowTitle), T(Text::CannotWrite).arg(path));
+    });
+    file->addSeparator();
+    QAction* png = file->addAction(T(Text::ExportPng), this,
+                                   [this] { ExportAs(QStringLiteral("PNG (*.png)"), &CTrendoWindow::ExportPng); });
+    QAction* pdf = file->addAction(T(Text::ExportPdf), this,
+                                   [this] { ExportAs(QStringLiteral("PDF (*.pdf)"), &CTrendoWindow::ExportPdf); });
+    file->addAction(T(Text::ExportCsv), this,
+                    [this] { ExportAs(QStringLiteral("CSV (*.csv)"), &CTrendoWindow::ExportCsv); });
+    file->addAction(T(Text::PageSetup), this, [this] {
+        QPrinter printer;
+        printer.setPageLayout(m_pageLayout);
+        QPageSetupDialog dialog(&printer, this);
+        if (dialog.exec() == QDialog::Accepted) m_pageLayout = printer.pageLayout();
+    });
+    QAction* print = file->addAction(T(Text::Print), this, &CTrendoWindow::Print);
+    print->setShortcut(QKeySequence::Print);
+    file->addSeparator();
+    file->addAction(T(Text::Quit), this, &QWidget::close)->setShortcut(QKeySequence::Quit);
+
+    QMenu* view = menuBar()->addMenu(T(Text::ViewMenu));
+    QAction* whole = view->addAction(T(Text::ResetZoom), this, [this] {
+        for (CTrendChartView* chart : m_charts) chart->ResetRange();
+        if (!m_charts.empty()) OnRangeSettled(m_charts.front()->Range().first, m_charts.front()->Range().second);
+    });
+    m_back = view->addAction(T(Text::Back), this, &CTrendoWindow::Back);
+    m_back->setShortcut(QKeySequence::Undo);
+    m_forward = view->addAction(T(Text::Forward), this, &CTrendoWindow::Forward);
+    m_forward->setShortcut(QKeySequence::Redo);
+    QAction* ranges = view->addAction(T(Text::Ranges), this, &CTrendoWindow::EditRanges);
+    QAction* limits = view->addAction(T(Text::Limits), this, &CTrendoWindow::EditLimits);
+    view->addSeparator();
+    view->addAction(T(Text::Title), this, &CTrendoWindow::EditTitle);
+    view->addAction(T(Text::AddNote), this, &CTrendoWindow::EditNote);
+    view->addAction(T(Text::ClearPins), this, [this] {
+        for (CTrendChartView* chart : m_charts) chart->ClearPins();
+    });
+    m_follow = view->addAction(T(Text::Follow));
+    m_follow->setCheckable(true);
+    m_follow->setChecked(true);
+    m_follow->setEnabled(false);
+
+    QMenu* analysis = menuBar()->addMenu(T(Text::AnalysisMenu));
+    QAction* aggregates = analysis->addAction(T(Text::Aggregates), this, &CTrendoWindow::ShowAggregates);
+    QAction* histogram = analysis->addAction(T(Text::Histogram), this, &CTrendoWindow::ShowHistogram);
+
+    auto* tools = addToolBar(T(Text::WindowTitle));
+    tools->setMovable(false);
+    tools->addAction(open);
+    tools->addAction(whole);
+    tools->addAction(m_back);
+    tools->addAction(m_forward);
+    tools->addAction(m_follow);
+    m_arrangementBox = new QComboBox;
+    m_arrangementBox->addItems({T(Text::SideBySide), T(Text::OverlayClock), T(Text::OverlayStart)});
+    tools->addWidget(m_arrangementBox);
+    connect(m_arrangementBox, &QComboBox::currentIndexChanged, this,
+            [this](int index) { SetArrangement(static_cast<Arrangement>(index)); });
+    tools->addAction(ranges);
+    tools->addAction(limits);
+    tools->addAction(aggregates);
+    tools->addAction(histogram);
+    tools->addAction(png);
+    tools->addAction(pdf);
+    tools->addAction(print);
+    UpdateFileMenus();
+}
+
+QStringList CTrendoWindow::AbsolutePaths() const {
+    QStringList paths;
+    for (const auto& file : m_files) paths << QFileInfo(QString::fromStdString(file->Path())).absoluteFilePath();
+    return paths;
+}
+
 QStringList CTrendoWindow::OpenFiles(const QStringList& paths, bool quiet, Follow follow) {
+    RememberView();
     QStringList problems;
-    QStringList damaged;
     const DateOrder order = LocaleDateOrder();
     for (const QString& path : paths) {
-        auto file = std::make_unique<CTrendFile>(path.toStdString(), order);
+        auto file = std::make_unique<CTrendFile>(path.toStdString(), order, CTrendTimeZone::Local());
         file->Poll();
         const QFileInfo info(path);
         const bool recording =
@@ -139,19 +236,61 @@ QStringList CTrendoWindow::OpenFiles(const QStringList& paths, bool quiet, Follo
                                 RefusalText(report, IsPolish() ? UiLanguage::Polish : UiLanguage::English));
             continue;
         }
-        if (report.damaged > 0) {
-            damaged << T(Text::Damaged).arg(info.fileName()).arg(report.damaged).arg(report.firstDamaged);
-        }
         m_files.push_back(std::move(file));
         m_following.push_back(recording);
     }
-    m_damagedText = damaged.join(QStringLiteral("; "));
     if (!problems.isEmpty() && !quiet)
         QMessageBox::warning(this, T(Text::WindowTitle), problems.join(QStringLiteral("\n\n")));
+    if (!m_files.empty()) m_memory.AddRecent(AbsolutePaths());
     BuildLegend();
     BuildCharts();
-    m_readout->setText(m_damagedText);
+    RestoreLastView();
+    UpdateFileMenus();
+    UpdateStatus();
     return problems;
+}
+
+void CTrendoWindow::CloseFile(std::size_t index) {
+    if (index >= m_files.size()) return;
+    RememberView();
+    m_files.erase(m_files.begin() + static_cast<std::ptrdiff_t>(index));
+    m_following.erase(m_following.begin() + static_cast<std::ptrdiff_t>(index));
+    BuildLegend();
+    BuildCharts();
+    UpdateFileMenus();
+    UpdateStatus();
+}
+
+void CTrendoWindow::UpdateFileMenus() {
+    m_recentMenu->clear();
+    for (const QString& path : m_memory.RecentFiles()) {
+        m_recentMenu->addAction(path, this, [this, path] { OpenFiles({path}); });
+    }
+    m_recentMenu->setEnabled(!m_recentMenu->isEmpty());
+    m_closeMenu->clear();
+    for (std::size_t i = 0; i < m_files.size(); ++i) {
+        m_closeMenu->addAction(QFileInfo(QString::fromStdString(m_files[i]->Path())).fileName(), this,
+                               [this, i] { CloseFile(i); });
+    }
+    m_closeMenu->setEnabled(!m_files.empty());
+    // "Follow" belongs to the files being written.
+    bool anyFollowed = false;
+    for (bool f : m_following) anyFollowed |= f;
+    m_follow->setEnabled(anyFollowed);
+    m_follow->setToolTip(anyFollowed ? QString() : T(Text::FollowNone));
+}
+
+void CTrendoWindow::UpdateStatus() {
+    QStringList notes;
+    for (const auto& file : m_files) {
+        const TrendReadReport report = file->Report();
+        const QString name = QFileInfo(QString::fromStdString(file->Path())).fileName();
+        if (report.damaged > 0) notes << T(Text::Damaged).arg(name).arg(report.damaged).arg(report.firstDamaged);
+        const QString dates = DateOrderText(name, report);
+        if (!dates.isEmpty()) notes << dates;
+    }
+    m_fileNotes = notes.join(QStringLiteral("; "));
+    m_readout->setText(m_fileNotes);
 }
 
 bool CTrendoWindow::PollFiles() {
@@ -190,21 +329,33 @@ void CTrendoWindow::BuildLegend() {
         delete item;
     }
     for (Quantity q : kAllQuantities) {
-        bool present = false, derived = false;
+        // Derived belongs to each file: a quantity one file measures is shown
+        // as measured, and the files that derive it are named.
+        QStringList derivedIn;
+        bool measured = false;
         for (const auto& file : m_files) {
-            present |= file->Table().Present(q);
-            derived |= file->Table().Derived(q);
+            if (!file->Table().Present(q)) continue;
+            if (file->Table().Derived(q)) {
+                derivedIn << QFileInfo(QString::fromStdString(file->Path())).fileName();
+            } else {
+                measured = true;
+            }
         }
-        if (!present) continue;
+        if (!measured && derivedIn.isEmpty()) continue;
         const auto index = static_cast<std::size_t>(IndexOf(q));
         if (!m_seen[index]) {
-            // What the files hold shows at once; a derived quantity waits to be ticked.
+            // What the files hold shows at once; a quantity only derived waits to be ticked.
             m_seen[index] = true;
-            m_shown[index] = !derived;
+            m_shown[index] = measured;
         }
         QString name = QuantityName(q) + QStringLiteral(" [") + UnitName(InfoOf(q).unit) + QStringLiteral("]");
-        if (derived) name += QStringLiteral(" (") + T(Text::Derived) + QStringLiteral(")");
+        if (!derivedIn.isEmpty()) {
+            name += QStringLiteral(" (") + T(Text::Derived) +
+                    (measured ? QStringLiteral(": ") + derivedIn.join(QStringLiteral(", ")) : QString()) +
+                    QStringLiteral(")");
+        }
         auto* box = new QCheckBox(name);
+        box->setObjectName(QStringLiteral("legend%1").arg(IndexOf(q)));
         box->setChecked(m_shown[index]);
         // The legend wears the row colours of the main window, with the line's colour as its mark.
         QPixmap mark(18, 6);
@@ -243,13 +394,23 @@ void CTrendoWindow::BuildCharts() {
         auto* chart = new CTrendChartView;
         for (Quantity q : kAllQuantities) chart->SetShown(q, m_shown[static_cast<std::size_t>(IndexOf(q))]);
         for (const auto& [unit, limit] : m_limits) chart->SetLimit(unit, limit);
+        for (const auto& [unit, range] : m_valueRanges) chart->SetValueRange(unit, range);
         chart->SetLayers(std::move(layers));
+        chart->SetNotes(m_notes);
         if (chart->Layers().size() > 1 || m_files.size() > 1) {
             QStringList names;
             for (const TrendLayer& l : chart->Layers()) names << l.label;
             chart->chart()->setTitle(names.join(QStringLiteral("  /  ")));
         }
-        connect(chart, &CTrendChartView::Readout, m_readout, &QLabel::setText);
+        chart->setToolTip(T(Text::PinsHint));
+        connect(chart, &CTrendChartView::Readout, m_readout, [this](const QString& text) {
+            m_readout->setText(m_fileNotes.isEmpty() ? text : text + QStringLiteral("   —   ") + m_fileNotes);
+        });
+        connect(chart, &CTrendChartView::PinsChanged, this, [this, chart] {
+            m_pinsLabel->setText(chart->PinsText());
+            m_pinsLabel->setVisible(!chart->Pins().empty());
+        });
+        connect(chart, &CTrendChartView::RangeSettled, this, &CTrendoWindow::OnRangeSettled);
         connect(chart, &CTrendChartView::RangeChanged, this, [this, chart](double from, double to) {
             // Side by side, the charts show the same stretch of clock time.
             static bool syncing = false;
@@ -274,7 +435,48 @@ void CTrendoWindow::BuildCharts() {
         }
         m_charts.front()->SetRange(from, to);
     }
+    m_history.clear();
+    m_historyAt = 0;
+    if (!m_charts.empty()) OnRangeSettled(m_charts.front()->Range().first, m_charts.front()->Range().second);
     UpdateStatistics();
+}
+
+void CTrendoWindow::OnRangeSettled(double from, double to) {
+    if (m_restoring) return;
+    if (!m_history.empty() && m_history[m_historyAt] == std::make_pair(from, to)) return;
+    if (!m_history.empty()) m_history.resize(m_historyAt + 1);
+    m_history.emplace_back(from, to);
+    m_historyAt = m_history.size() - 1;
+    m_back->setEnabled(m_historyAt > 0);
+    m_forward->setEnabled(false);
+}
+
+bool CTrendoWindow::Back() {
+    if (m_historyAt == 0 || m_history.empty()) return false;
+    --m_historyAt;
+    m_restoring = true;
+    SetRange(m_history[m_historyAt].first, m_history[m_historyAt].second);
+    m_restoring = false;
+    m_back->setEnabled(m_historyAt > 0);
+    m_forward->setEnabled(true);
+    return true;
+}
+
+bool CTrendoWindow::Forward() {
+    if (m_historyAt + 1 >= m_history.size()) return false;
+    ++m_historyAt;
+    m_restoring = true;
+    SetRange(m_history[m_historyAt].first, m_history[m_historyAt].second);
+    m_restoring = false;
+    m_back->setEnabled(true);
+    m_forward->setEnabled(m_historyAt + 1 < m_history.size());
+    return true;
+}
+
+void CTrendoWindow::SetRange(double from, double to) {
+    if (m_charts.empty()) return;
+    m_charts.front()->SetRange(from, to);  // the others follow
+    OnRangeSettled(from, to);
 }
 
 void CTrendoWindow::SetArrangement(Arrangement arrangement) {
@@ -291,10 +493,28 @@ void CTrendoWindow::SetLimit(UnitKind unit, std::optional<double> limit) {
     UpdateStatistics();
 }
 
+void CTrendoWindow::SetValueRange(UnitKind unit, std::optional<std::pair<double, double>> range) {
+    m_valueRanges[unit] = range;
+    for (CTrendChartView* chart : m_charts) chart->SetValueRange(unit, range);
+}
+
 void CTrendoWindow::SetShown(Quantity q, bool shown) {
     m_shown[static_cast<std::size_t>(IndexOf(q))] = shown;
     for (CTrendChartView* chart : m_charts) chart->SetShown(q, shown);
     UpdateStatistics();
+}
+
+void CTrendoWindow::SetTitle(const QString& title) {
+    m_title->setText(title);
+    m_title->setVisible(!title.isEmpty());
+}
+
+QString CTrendoWindow::TitleText() const { return m_title->text(); }
+
+void CTrendoWindow::AddNote(double time, const QString& text) {
+    if (text.isEmpty()) return;
+    m_notes.push_back({time, text});
+    for (CTrendChartView* chart : m_charts) chart->SetNotes(m_notes);
 }
 
 void CTrendoWindow::UpdateStatistics() {
@@ -303,16 +523,20 @@ void CTrendoWindow::UpdateStatistics() {
         for (const StatisticsRow& row : chart->Statistics()) {
             const int r = m_statistics->rowCount();
             m_statistics->insertRow(r);
-            const QString unit = UnitName(InfoOf(row.quantity).unit);
+            const UnitKind unit = InfoOf(row.quantity).unit;
             const SeriesStatistics& s = row.statistics;
-            const auto number = [&](double v) { return QString::number(v, 'f', 2) + QStringLiteral(" ") + unit; };
+            const int decimals = DecimalsOf(row.quantity);
+            const auto number = [&](double v) {
+                return NumberText(v, decimals) + QStringLiteral(" ") + UnitName(unit);
+            };
             const QStringList cells = {
                 row.file,
-                QuantityName(row.quantity),
+                QuantityName(row.quantity) +
+                    (row.derived ? QStringLiteral(" (") + T(Text::Derived) + QStringLiteral(")") : QString()),
                 s.count ? number(s.minimum) : T(Text::NoData),
                 s.count ? number(s.maximum) : QString(),
                 s.count ? number(s.mean) : QString(),
-                row.hasLimit ? number(*m_limits[InfoOf(row.quantity).unit]) : QString(),
+                row.hasLimit ? number(*m_limits[unit]) : QString(),
                 row.hasLimit ? DurationText(s.secondsAbove) : QString(),
                 row.hasLimit ? DurationText(s.secondsBelow) : QString(),
             };
@@ -329,15 +553,16 @@ void CTrendoWindow::ChooseFiles() {
 
 void CTrendoWindow::EditLimits() {
     QDialog dialog(this);
-    dialog.setWindowTitle(T(Text::Limits));
+    dialog.setWindowTitle(T(Text::Limits).remove(QStringLiteral("...")));
     auto* form = new QFormLayout(&dialog);
     std::map<UnitKind, std::pair<QCheckBox*, QDoubleSpinBox*>> edits;
     for (UnitKind unit : kUnits) {
         if (m_charts.empty() || m_charts.front()->AxisOf(unit) == nullptr) continue;
         auto* on = new QCheckBox(T(Text::LimitFor).arg(UnitName(unit)));
         auto* value = new QDoubleSpinBox;
+        value->setLocale(UiLocale());
         value->setRange(-100000, 100000);
-        value->setDecimals(1);
+        value->setDecimals(DecimalsOf(unit));
         const std::optional<double> limit = m_limits.count(unit) ? m_limits[unit] : std::nullopt;
         on->setChecked(limit.has_value());
         value->setValue(limit.value_or(0));
@@ -354,6 +579,119 @@ void CTrendoWindow::EditLimits() {
     }
 }
 
+void CTrendoWindow::EditRanges() {
+    if (m_charts.empty()) return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(T(Text::Ranges).remove(QStringLiteral("...")));
+    auto* form = new QFormLayout(&dialog);
+    const auto [from, to] = m_charts.front()->Range();
+    const QString format = IsPolish() ? QStringLiteral("dd.MM.yyyy HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss");
+    auto* fromEdit = new QDateTimeEdit(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(from)));
+    auto* toEdit = new QDateTimeEdit(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(std::ceil(to))));
+    for (QDateTimeEdit* edit : {fromEdit, toEdit}) {
+        edit->setDisplayFormat(format);
+        edit->setCalendarPopup(true);
+    }
+    form->addRow(T(Text::From), fromEdit);
+    form->addRow(T(Text::To), toEdit);
+    std::map<UnitKind, std::tuple<QCheckBox*, QDoubleSpinBox*, QDoubleSpinBox*>> edits;
+    for (UnitKind unit : kUnits) {
+        const QValueAxis* axis = m_charts.front()->AxisOf(unit);
+        if (axis == nullptr) continue;
+        auto* fixed = new QCheckBox(T(Text::FixedRange).arg(UnitName(unit)));
+        auto* low = new QDoubleSpinBox;
+        auto* high = new QDoubleSpinBox;
+        for (QDoubleSpinBox* box : {low, high}) {
+            box->setLocale(UiLocale());
+            box->setRange(-100000, 100000);
+            box->setDecimals(DecimalsOf(unit));
+        }
+        const auto range = m_valueRanges.count(unit) ? m_valueRanges[unit] : std::nullopt;
+        fixed->setChecked(range.has_value());
+        low->setValue(range ? range->first : axis->min());
+        high->setValue(range ? range->second : axis->max());
+        auto* row = new QHBoxLayout;
+        row->addWidget(low);
+        row->addWidget(high);
+        form->addRow(fixed, row);
+        edits[unit] = {fixed, low, high};
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() != QDialog::Accepted) return;
+    SetRange(static_cast<double>(fromEdit->dateTime().toSecsSinceEpoch()),
+             static_cast<double>(toEdit->dateTime().toSecsSinceEpoch()));
+    for (const auto& [unit, edit] : edits) {
+        const auto& [fixed, low, high] = edit;
+        SetValueRange(unit,
+                      fixed->isChecked() ? std::optional(std::make_pair(low->value(), high->value())) : std::nullopt);
+    }
+}
+
+void CTrendoWindow::EditTitle() {
+    bool ok = false;
+    const QString title = QInputDialog::getText(this, T(Text::Title).remove(QStringLiteral("...")),
+                                                T(Text::TitlePrompt), QLineEdit::Normal, TitleText(), &ok);
+    if (ok) SetTitle(title);
+}
+
+void CTrendoWindow::EditNote() {
+    if (m_charts.empty()) return;
+    QDialog dialog(this);
+    dialog.setWindowTitle(T(Text::AddNote).remove(QStringLiteral("...")));
+    auto* form = new QFormLayout(&dialog);
+    // At the first pinned cursor, else in the middle of the range.
+    const CTrendChartView* chart = m_charts.front();
+    const double at =
+        chart->Pins().empty() ? (chart->Range().first + chart->Range().second) / 2 : chart->Pins().front();
+    auto* time = new QDateTimeEdit(QDateTime::fromSecsSinceEpoch(static_cast<qint64>(at)));
+    time->setDisplayFormat(IsPolish() ? QStringLiteral("dd.MM.yyyy HH:mm:ss") : QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    auto* text = new QLineEdit;
+    form->addRow(T(Text::Time), time);
+    form->addRow(T(Text::NoteText), text);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    form->addRow(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    if (dialog.exec() == QDialog::Accepted)
+        AddNote(static_cast<double>(time->dateTime().toSecsSinceEpoch()), text->text());
+}
+
+void CTrendoWindow::ShowAggregates() {
+    if (m_charts.empty()) return;
+    AnalysisInput input{m_charts.front()->Layers(), m_charts.front()->Range().first, m_charts.front()->Range().second,
+                        m_limits};
+    for (std::size_t i = 1; i < m_charts.size(); ++i) {
+        for (const TrendLayer& layer : m_charts[i]->Layers()) input.layers.push_back(layer);
+    }
+    CAggregatesDialog dialog(std::move(input), this);
+    dialog.exec();
+}
+
+void CTrendoWindow::ShowHistogram() {
+    if (m_charts.empty()) return;
+    AnalysisInput input{m_charts.front()->Layers(), m_charts.front()->Range().first, m_charts.front()->Range().second,
+                        m_limits};
+    for (std::size_t i = 1; i < m_charts.size(); ++i) {
+        for (const TrendLayer& layer : m_charts[i]->Layers()) input.layers.push_back(layer);
+    }
+    CHistogramDialog dialog(std::move(input), this);
+    dialog.exec();
+}
+
+void CTrendoWindow::Print() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setPageLayout(m_pageLayout);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    m_pageLayout = printer.pageLayout();
+    if (!PaintPagedReport(printer, Report())) {
+        QMessageBox::warning(this, T(Text::WindowTitle), T(Text::CannotWrite).arg(printer.printerName()));
+    }
+}
+
 void CTrendoWindow::ExportAs(const QString& filter, bool (CTrendoWindow::*writer)(const QString&)) {
     const QString path = QFileDialog::getSaveFileName(this, T(Text::WindowTitle), QString(), filter);
     if (path.isEmpty()) return;
@@ -363,97 +701,175 @@ void CTrendoWindow::ExportAs(const QString& filter, bool (CTrendoWindow::*writer
 QString CTrendoWindow::RangeText() const {
     if (m_charts.empty()) return {};
     const auto [from, to] = m_charts.front()->Range();
-    return T(Text::Range) + QStringLiteral(": ") + ChartTimeText(from) + QStringLiteral(" - ") + ChartTimeText(to);
+    return T(Text::Range) + QStringLiteral(": ") + DateTimeText(from, true) + QStringLiteral(" – ") +
+           DateTimeText(to, true) + QStringLiteral(" (") + DurationText(to - from) + QStringLiteral(")");
 }
 
 QString CTrendoWindow::StatusText() const { return m_readout->text(); }
 
-bool CTrendoWindow::ExportPng(const QString& path) { return m_chartArea->grab().save(path, "PNG"); }
-
-bool CTrendoWindow::ExportPdf(const QString& path) {
-    QPdfWriter pdf(path);
-    pdf.setPageSize(QPageSize(QPageSize::A4));
-    pdf.setPageOrientation(QPageLayout::Landscape);
-    pdf.setResolution(150);
-    pdf.setTitle(T(Text::WindowTitle));
-    QPainter painter;
-    if (!painter.begin(&pdf)) return false;
-    const QRect page = painter.viewport();
-    QStringList names;
-    for (const auto& file : m_files) names << QString::fromStdString(file->Path());
-    QFont font = painter.font();
-    font.setPointSize(10);
-    painter.setFont(font);
-    const int line = painter.fontMetrics().height();
-    int y = line;
-    painter.drawText(0, y, names.join(QStringLiteral(", ")));
-    y += line;
-    painter.drawText(0, y, RangeText());
-    y += line / 2;
-    // The charts, scaled to the page width and about half its height.
-    const QPixmap picture = m_chartArea->grab();
-    const QRect target(0, y, page.width(), page.height() * 6 / 10);
-    const QSize scaled = picture.size().scaled(target.size(), Qt::KeepAspectRatio);
-    painter.drawPixmap(QRect(target.topLeft(), scaled), picture);
-    y += scaled.height() + line;
-    const int columns = m_statistics->columnCount();
-    const int width = page.width() / columns;
-    for (int c = 0; c < columns; ++c) painter.drawText(c * width, y, m_statistics->horizontalHeaderItem(c)->text());
-    for (int r = 0; r < m_statistics->rowCount(); ++r) {
-        y += line;
-        if (y > page.height() - line) {
-            pdf.newPage();
-            y = line;
-        }
-        for (int c = 0; c < columns; ++c) {
-            if (const QTableWidgetItem* item = m_statistics->item(r, c)) painter.drawText(c * width, y, item->text());
+ReportContent CTrendoWindow::Report() const {
+    ReportContent content;
+    content.title = TitleText();
+    for (const auto& file : m_files) content.files << QString::fromStdString(file->Path());
+    content.range = RangeText();
+    for (Quantity q : kAllQuantities) {
+        if (!m_shown[static_cast<std::size_t>(IndexOf(q))]) continue;
+        bool present = false;
+        for (const auto& file : m_files) present |= file->Table().Present(q);
+        if (present) {
+            content.legend.push_back(
+                {QuantityName(q) + QStringLiteral(" [") + UnitName(InfoOf(q).unit) + QStringLiteral("]"),
+                 QuantityColor(q)});
         }
     }
-    return painter.end();
+    content.charts = m_charts;
+    for (int c = 0; c < m_statistics->columnCount(); ++c)
+        content.tableHeader << m_statistics->horizontalHeaderItem(c)->text();
+    for (int r = 0; r < m_statistics->rowCount(); ++r) {
+        QStringList row;
+        for (int c = 0; c < m_statistics->columnCount(); ++c) {
+            const QTableWidgetItem* item = m_statistics->item(r, c);
+            row << (item != nullptr ? item->text() : QString());
+        }
+        content.tableRows.push_back(row);
+    }
+    return content;
 }
+
+bool CTrendoWindow::ExportPng(const QString& path) { return WritePngReport(path, Report()); }
+
+bool CTrendoWindow::ExportPdf(const QString& path) { return WritePdfReport(path, Report(), m_pageLayout); }
 
 bool CTrendoWindow::ExportCsv(const QString& path) {
     QFile out(path);
     if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
-    const std::string_view separator = SeparatorText(kSeparatorSemicolon);
     const UiLanguage language = IsPolish() ? UiLanguage::Polish : UiLanguage::English;
-    std::string text;
+    QString text;
     for (const CTrendChartView* chart : m_charts) {
         for (const TrendLayer& layer : chart->Layers()) {
             const CTrendTable& table = *layer.table;
             const auto [from, to] = chart->Range();
-            text += layer.label.toStdString() + "\r\n";
-            text += CsvField(TextOf(166, language), separator);
+            text += layer.label + QStringLiteral("\r\n");
+            text += CsvField(
+                QString::fromUtf8(TextOf(166, language).data(), static_cast<int>(TextOf(166, language).size())));
             for (const auto& [q, caption] : kCsvColumns) {
                 if (!table.Present(q)) continue;
-                text += separator;
-                text += CsvField(TextOf(caption, language), separator);
+                const std::string_view captionText = TextOf(caption, language);
+                text += QLatin1Char(';') +
+                        CsvField(QString::fromUtf8(captionText.data(), static_cast<int>(captionText.size())));
             }
-            text += "\r\n";
+            text += QStringLiteral("\r\n");
             for (std::size_t i = 0; i < table.Size(); ++i) {
                 const double t = static_cast<double>(table.Times()[i]) + layer.offset;
                 if (t < from || t > to) continue;
-                const CalendarFields f = CalendarFieldsOf(table.Times()[i]);
-                SystemTime st;
-                st.wYear = static_cast<std::uint16_t>(f.year);
-                st.wMonth = static_cast<std::uint16_t>(f.month);
-                st.wDay = static_cast<std::uint16_t>(f.day);
-                st.wHour = static_cast<std::uint16_t>(f.hour);
-                st.wMinute = static_cast<std::uint16_t>(f.minute);
-                st.wSecond = static_cast<std::uint16_t>(f.second);
-                text += CsvField(FormatLocalDateTime(st), separator);
+                // The file's own local time, in the interface's form.
+                text += DateTimeText(static_cast<double>(table.Times()[i]), true);
                 for (const auto& [q, caption] : kCsvColumns) {
                     if (!table.Present(q)) continue;
-                    text += separator;
                     const float v = table.Values(q)[i];
-                    text += std::isnan(v) ? std::string(kNoValueText)
-                                          : QString::number(v, 'f', q == Quantity::Vapour ? 0 : 2).toStdString();
+                    text += QLatin1Char(';') + (std::isnan(v) ? QStringLiteral("???") : NumberText(v, DecimalsOf(q)));
                 }
-                text += "\r\n";
+                text += QStringLiteral("\r\n");
             }
         }
     }
-    return out.write(text.data(), static_cast<qint64>(text.size())) == static_cast<qint64>(text.size());
+    const QByteArray bytes = text.toUtf8();
+    return out.write(bytes) == bytes.size();
+}
+
+TrendoView CTrendoWindow::CurrentView() const {
+    TrendoView view;
+    view.files = AbsolutePaths();
+    if (!m_charts.empty()) view.range = m_charts.front()->Range();
+    for (const auto& [unit, limit] : m_limits) {
+        if (limit) view.limits[unit] = *limit;
+    }
+    for (const auto& [unit, range] : m_valueRanges) {
+        if (range) view.valueRanges[unit] = *range;
+    }
+    view.shown = m_shown;
+    view.shownKnown = true;
+    view.arrangement = static_cast<int>(m_arrangement);
+    view.title = TitleText();
+    view.notes = m_notes;
+    return view;
+}
+
+bool CTrendoWindow::SaveView(const QString& path) const {
+    QFile out(path);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    const QByteArray json = ViewToJson(CurrentView());
+    return out.write(json) == json.size();
+}
+
+QStringList CTrendoWindow::OpenView(const QString& path, bool quiet) {
+    QFile in(path);
+    std::optional<TrendoView> view;
+    if (in.open(QIODevice::ReadOnly) && in.size() < (1 << 20)) view = ViewFromJson(in.readAll());
+    if (!view) {
+        const QString problem = T(Text::CannotOpenView).arg(path);
+        if (!quiet) QMessageBox::warning(this, T(Text::WindowTitle), problem);
+        return {problem};
+    }
+    while (!m_files.empty()) {
+        m_files.pop_back();
+        m_following.pop_back();
+    }
+    const QStringList problems = OpenFiles(view->files, quiet);
+    ApplyView(*view);
+    return problems;
+}
+
+void CTrendoWindow::ApplyView(const TrendoView& view) {
+    m_limits.clear();
+    for (const auto& [unit, value] : view.limits) m_limits[unit] = value;
+    m_valueRanges.clear();
+    for (const auto& [unit, range] : view.valueRanges) m_valueRanges[unit] = range;
+    if (view.shownKnown) {
+        m_shown = view.shown;
+        m_seen.fill(true);
+    }
+    m_notes = view.notes;
+    SetTitle(view.title);
+    m_arrangement = static_cast<Arrangement>(view.arrangement);
+    m_arrangementBox->blockSignals(true);
+    m_arrangementBox->setCurrentIndex(view.arrangement);
+    m_arrangementBox->blockSignals(false);
+    BuildLegend();
+    BuildCharts();
+    if (view.range) SetRange(view.range->first, view.range->second);
+}
+
+void CTrendoWindow::RememberView() {
+    if (!m_files.empty()) m_memory.RememberView(CurrentView());
+}
+
+void CTrendoWindow::RestoreLastView() {
+    if (m_files.empty()) return;
+    const std::optional<TrendoView> last = m_memory.LastView(AbsolutePaths());
+    if (!last) return;
+    TrendoView view = *last;
+    view.files = AbsolutePaths();
+    ApplyView(view);
+}
+
+void CTrendoWindow::closeEvent(QCloseEvent* event) {
+    RememberView();
+    QMainWindow::closeEvent(event);
+}
+
+void CTrendoWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+}
+
+void CTrendoWindow::dropEvent(QDropEvent* event) {
+    QStringList paths;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile()) paths << url.toLocalFile();
+    }
+    if (paths.isEmpty()) return;
+    event->acceptProposedAction();
+    OpenFiles(paths);
 }
 
 }  // namespace koral::trendo

@@ -1,95 +1,112 @@
-// trendo FILE...: charts of the program's recordings and memory exports.
-// Without files it asks for them. --screenshot PNG draws the window
-// and saves it instead of showing it; --limit UNIT=VALUE sets a limit line
-// (C, %, hPa or ppm); --pl and --en choose the language; --follow reads
-// every named file on as it grows, however long ago it was last written
-// (the koral program names the files it is recording into so).
+// trendo [OPTION...] [FILE...]: charts of the program's recordings and memory
+// exports. The command line is described in TrendoOptions.cpp (--help).
 #include <QApplication>
 #include <QFileDialog>
-#include <QTimer>
+#include <QIcon>
+#include <QTimeZone>
 #include <cstdlib>
 #include <ctime>
 #include <iostream>
-#include <utility>
-#include <vector>
 
+#include "TrendoOptions.h"
+#include "TrendoReport.h"
 #include "TrendoTexts.h"
 #include "TrendoWindow.h"
-#include "app/StandardOptions.h"
+
+namespace {
+
+// A refused file's message on one line of standard error.
+void PrintProblems(const QStringList& problems) {
+    for (QString problem : problems) {
+        problem.replace(QLatin1Char('\n'), QStringLiteral(": "));
+        std::cerr << "trendo: " << problem.toStdString() << '\n';
+    }
+}
+
+QtMessageHandler g_qtMessages = nullptr;
+
+// Off screen, Qt's platform says of each window that it keeps no size hints
+// (a window that is never shown needs none): no news for the user, whose
+// standard error carries one line per refused file.
+void QuietOffscreenSizeHints(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QStringLiteral("This plugin does not support propagateSizeHints"))) return;
+    g_qtMessages(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
-    // The files hold local calendar times without a zone; the chart shows
-    // them as they are written, so the program itself runs on UTC.
-    ::setenv("TZ", "UTC", 1);
-    ::tzset();
-    if (koral::AnswerStandardOption(
-            {argv + 1, argv + argc}, "trendo",
-            "Usage: trendo [--pl|--en] [--follow] [--limit UNIT=VALUE] [--screenshot PNG] [FILE...]\n\n"
-            "Charts of the koral program's recordings and memory exports (.trd, .txt,\n"
-            ".csv). Without files it asks for them. Files written to in the last two\n"
-            "minutes are followed as they grow; with --follow every named file is.\n"
-            "--limit sets a limit line on the axis of UNIT (C, %, hPa or ppm).\n",
-            std::cout)) {
-        return 0;
+    using namespace koral::trendo;
+    // The options are read before Qt starts, so a wrong command line opens
+    // no window and needs no display.
+    TrendoOptions options;
+    switch (ParseTrendoOptions({argv + 1, argv + argc}, options, std::cout, std::cerr)) {
+        case OptionsOutcome::Done: return kExitOk;
+        case OptionsOutcome::Error: return kExitUsage;
+        case OptionsOutcome::Run: break;
+    }
+    if (!options.timeZone.empty()) {
+        // The files hold local times of this zone; the chart shows them in it.
+        if (!QTimeZone::isTimeZoneIdAvailable(QByteArray::fromStdString(options.timeZone))) {
+            std::cerr << "trendo: --tz: no such time zone: " << options.timeZone << '\n';
+            return kExitUsage;
+        }
+        ::setenv("TZ", options.timeZone.c_str(), 1);
+        ::tzset();
+    }
+    const bool batch = !options.screenshot.empty() || !options.pdf.empty();
+    // A picture or a PDF needs no display: drawn off screen, it is made the
+    // same with or without one (on a server, from cron) and without the
+    // display's round trips.
+    if (batch && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        g_qtMessages = qInstallMessageHandler(QuietOffscreenSizeHints);
     }
     QApplication app(argc, argv);
+    // The recent files and the last view of each set of files:
+    // ~/.config/koral/trendo.conf.
+    QApplication::setOrganizationName(QStringLiteral("koral"));
+    QApplication::setApplicationName(QStringLiteral("trendo"));
+    QApplication::setWindowIcon(ProgramIcon());
     const QString language =
         qEnvironmentVariable("LC_ALL", qEnvironmentVariable("LC_MESSAGES", qEnvironmentVariable("LANG")));
-    koral::trendo::SetPolish(language.startsWith(QStringLiteral("pl")));
+    SetPolish(options.polish.value_or(language.startsWith(QStringLiteral("pl"))));
 
+    CTrendoWindow window;
     QStringList files;
-    QString screenshot;
-    koral::trendo::Follow follow = koral::trendo::Follow::Recent;
-    std::vector<std::pair<koral::UnitKind, double>> limits;
-    const QStringList arguments = app.arguments();
-    bool onlyFiles = false;  // after "--"
-    for (int i = 1; i < arguments.size(); ++i) {
-        if (onlyFiles) {
-            files << arguments[i];
-        } else if (arguments[i] == QStringLiteral("--")) {
-            onlyFiles = true;
-        } else if (arguments[i] == QStringLiteral("--screenshot") && i + 1 < arguments.size()) {
-            screenshot = arguments[++i];
-        } else if (arguments[i] == QStringLiteral("--limit") && i + 1 < arguments.size()) {
-            // UNIT=VALUE, the unit as the axis names it: C, %, hPa or ppm.
-            const QStringList parts = arguments[++i].split(QLatin1Char('='));
-            bool ok = false;
-            const double value = parts.size() == 2 ? parts[1].toDouble(&ok) : 0;
-            const QString unit = parts.value(0);
-            const koral::UnitKind kind = unit == QStringLiteral("C")     ? koral::UNIT_CELSIUS
-                                         : unit == QStringLiteral("%")   ? koral::UNIT_PERCENT
-                                         : unit == QStringLiteral("hPa") ? koral::UNIT_HPA
-                                         : unit == QStringLiteral("ppm") ? koral::UNIT_PPM
-                                                                         : koral::UNIT_NONE;
-            if (ok && kind != koral::UNIT_NONE) limits.emplace_back(kind, value);
-        } else if (arguments[i] == QStringLiteral("--follow")) {
-            follow = koral::trendo::Follow::All;
-        } else if (arguments[i] == QStringLiteral("--pl")) {
-            koral::trendo::SetPolish(true);
-        } else if (arguments[i] == QStringLiteral("--en")) {
-            koral::trendo::SetPolish(false);
-        } else {
-            files << arguments[i];
-        }
-    }
-    koral::trendo::CTrendoWindow window;
-    if (files.isEmpty()) {
-        files = QFileDialog::getOpenFileNames(nullptr, koral::trendo::T(koral::trendo::Text::OpenFilesTitle), QString(),
-                                              koral::trendo::T(koral::trendo::Text::ChartFilesFilter));
-        if (files.isEmpty()) return 0;
-    }
-    const QStringList problems = window.OpenFiles(files, !screenshot.isEmpty(), follow);
-    for (const auto& [unit, value] : limits) window.SetLimit(unit, value);
-    if (!screenshot.isEmpty()) {
-        window.resize(1280, 800);
+    for (const std::string& file : options.files) files << QString::fromStdString(file);
+    if (!options.view.empty()) {
+        const QStringList problems = window.OpenView(QString::fromStdString(options.view), batch);
+        if (batch) PrintProblems(problems);
+        if (batch && !problems.isEmpty()) return kExitFileRefused;
+    } else if (files.isEmpty() && !batch) {
         window.show();
-        QTimer::singleShot(300, &window, [&] {
-            window.grab().save(screenshot, "PNG");
-            app.quit();
-        });
-        const int rc = app.exec();
-        return problems.isEmpty() ? rc : 1;
+        files = QFileDialog::getOpenFileNames(&window, T(Text::OpenFilesTitle), QString(), T(Text::ChartFilesFilter));
+        if (files.isEmpty()) return kExitOk;
     }
+    const QStringList problems = files.isEmpty()
+                                     ? QStringList()
+                                     : window.OpenFiles(files, batch, options.followAll ? Follow::All : Follow::Recent);
+    for (const auto& [unit, value] : options.limits) window.SetLimit(unit, value);
+    if (!options.title.empty()) window.SetTitle(QString::fromStdString(options.title));
+    if (!batch) {
+        window.show();
+        return app.exec();
+    }
+    PrintProblems(problems);
+    // Laid out and drawn once, into the picture: nothing shows on a screen.
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(1280, 800);
     window.show();
-    return app.exec();
+    QCoreApplication::sendPostedEvents();
+    int rc = problems.isEmpty() ? kExitOk : kExitFileRefused;
+    if (!options.screenshot.empty() && !SavePng(window.grab().toImage(), QString::fromStdString(options.screenshot))) {
+        std::cerr << "trendo: cannot write " << options.screenshot << '\n';
+        rc = kExitFileRefused;
+    }
+    if (!options.pdf.empty() && !window.ExportPdf(QString::fromStdString(options.pdf))) {
+        std::cerr << "trendo: cannot write " << options.pdf << '\n';
+        rc = kExitFileRefused;
+    }
+    return rc;
 }

@@ -139,7 +139,10 @@ void CColorStatic::paintEvent(QPaintEvent*) {
     if (value.isEmpty() || valueArea.isEmpty()) return;
     // A value is never cut: one that does not fit is painted smaller, its ink
     // centred in the value area.
-    const QFont font = FittedValueFont(value, valueArea.size());
+    QFont font = FittedValueFont(value, valueArea.size());
+    // A value received too long ago is shown in italics: a quiet cue that
+    // keeps its colours (and their contrast).
+    if (m_row.IsStale()) font.setItalic(true);
     const QRect ink = InkOf(font, value);
     painter.setFont(font);
     painter.setPen(text);
