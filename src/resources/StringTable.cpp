@@ -279,6 +279,7 @@ constexpr StringEntry kStrings[] = {
     {7420, "Porty USB", "USB ports", kTranslated},
     {7421, "Czcionka", "Font", kTranslated},
     {7422, "Kolor", "Colour", kTranslated},
+    {7423, "%s (wartość nieaktualna)", "%s (value out of date)", kTranslated},
 
     // Why the chart program refused a file.
     {7501, "Nie można odczytać wiersza %s: zawiera bajty, których nie ma w pliku tekstowym.",

@@ -196,6 +196,7 @@ enum StringId : int {
     IDS_A11Y_USB_PORTS = 7420,
     IDS_A11Y_FONT = 7421,
     IDS_A11Y_COLOUR = 7422,
+    IDS_A11Y_VALUE_STALE = 7423,  // "%s (wartość nieaktualna)" the value text of a stale row
 
     // Our own: why the chart program refused a file ("... %s" the line or
     // byte it stopped at).

@@ -93,7 +93,10 @@ QString CColorStatic::AccessibleValueText() const {
     if (!m_row.IsValueShown()) return QString::fromUtf8(kNoValueText.data(), static_cast<int>(kNoValueText.size()));
     const QString shown = QString::fromStdString(FormatValueText(m_row.GetUnit(), m_row.GetShownValue(), m_row.IsFine(),
                                                                  m_row.m_showUnit, m_decimalPoint.toStdString()));
-    return m_row.IsBlinking() ? TrArg(IDS_A11Y_VALUE_IN_ERROR, shown) : shown;
+    if (m_row.IsBlinking()) return TrArg(IDS_A11Y_VALUE_IN_ERROR, shown);
+    // A value received too long ago, shown in italics.
+    if (m_row.IsStale()) return TrArg(IDS_A11Y_VALUE_STALE, shown);
+    return shown;
 }
 
 void CColorStatic::ScheduleValueAnnouncement() {

@@ -28,8 +28,9 @@ public:
     void ApplyValueFont();
 
     // What assistive technology reads: the caption names the row; the value
-    // is the shown text, noted as in error while the row blinks with a
-    // value. The blink phase does not matter: a hidden value is still there.
+    // is the shown text, noted as in error while the row blinks with a value
+    // and as out of date while it is stale (italics on the screen). The
+    // blink phase does not matter: a hidden value is still there.
     QString AccessibleName() const;
     QString AccessibleValueText() const;
 

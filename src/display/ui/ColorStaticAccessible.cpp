@@ -19,8 +19,7 @@ QString CColorStaticAccessible::text(QAccessible::Text t) const {
         case QAccessible::Name:
             return widget()->accessibleName().isEmpty() ? Row().AccessibleName() : widget()->accessibleName();
         case QAccessible::Value: return Row().AccessibleValueText();
-        case QAccessible::Description:
-            return Row().Row().IsValueShown() ? QString() : Tr(IDS_A11Y_NO_VALUE);
+        case QAccessible::Description: return Row().Row().IsValueShown() ? QString() : Tr(IDS_A11Y_NO_VALUE);
         default: return QAccessibleWidget::text(t);
     }
 }

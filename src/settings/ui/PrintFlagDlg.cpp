@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "display/Contrast.h"
 #include "protocol/Firmware.h"
 #include "resources/ui/UiText.h"
 #include "settings/PanelDialogs.h"
@@ -19,6 +20,23 @@
 
 namespace koral {
 namespace {
+
+// The styles' colours are dark and need a light ground. Where the desktop's
+// palette gives `ground` dark (a dark or high-contrast desktop), the control
+// is given white paper and black text, so every style stays readable.
+void KeepALightGround(QWidget* control, QPalette::ColorRole ground, QPalette::ColorRole text) {
+    const QColor g = control->palette().color(ground);
+    const ColorRef groundRef = MakeRgb(g.red(), g.green(), g.blue());
+    const bool readable = std::all_of(kAllPrintStyles.begin(), kAllPrintStyles.end(), [&](PrintStyle style) {
+        const CRgb c = StyleColour(style);
+        return ContrastRatio(MakeRgb(c.red, c.green, c.blue), groundRef) >= kMinimumTextContrast;
+    });
+    if (readable) return;
+    QPalette paper = control->palette();
+    paper.setColor(ground, Qt::white);
+    paper.setColor(text, Qt::black);
+    control->setPalette(paper);
+}
 
 QRadioButton* NewRadio(const QString& text, int id, QWidget* parent) {
     auto* radio = new QRadioButton(text, parent);
@@ -90,6 +108,7 @@ CPrintFlagDlg::CPrintFlagDlg(const CKoralDecoder& panel, SettingsDialogServices 
     const QFontMetrics metrics(fixed);
     m_header->setMinimumWidth(metrics.horizontalAdvance(QString(kPrintHeaderMaxBytes / 2, QLatin1Char('W'))));
     m_header->setFixedHeight(metrics.lineSpacing() * 4 + 12);
+    KeepALightGround(m_header, QPalette::Base, QPalette::Text);
     auto* styleRow = new QHBoxLayout;
     auto* styles = new QButtonGroup(this);
     for (const StyleSample& s : kStyleSamples) {
@@ -99,6 +118,7 @@ CPrintFlagDlg::CPrintFlagDlg(const CKoralDecoder& panel, SettingsDialogServices 
         button->setAccessibleName(Tr(s.nameId));
         button->setCheckable(true);
         button->setFont(fixed);
+        KeepALightGround(button, QPalette::Button, QPalette::ButtonText);
         const CRgb rgb = StyleColour(s.style);
         button->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);").arg(rgb.red).arg(rgb.green).arg(rgb.blue));
         styles->addButton(button);
