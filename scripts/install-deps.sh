@@ -12,6 +12,7 @@ packages=(
   man-db bsdextrautils
   pkg-config libmosquitto-dev mosquitto openssl libcli11-dev
   locales xvfb xauth imagemagick
+  at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )
 
