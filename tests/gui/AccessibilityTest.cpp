@@ -9,9 +9,9 @@
 #include <QCalendarWidget>
 #include <QGroupBox>
 #include <QImage>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QPlainTextEdit>
 #include <QTextEdit>
 #include <set>
 
@@ -200,7 +200,8 @@ TEST_P(DialogAccessibility, EveryControlTabReachesHasAName) {
         }
         // Lists, tables and calendars too, which Tab reaches through their views.
         for (QWidget* w : dialog.findChildren<QWidget*>()) {
-            if (qobject_cast<QAbstractItemView*>(w) == nullptr && qobject_cast<QCalendarWidget*>(w) == nullptr) continue;
+            if (qobject_cast<QAbstractItemView*>(w) == nullptr && qobject_cast<QCalendarWidget*>(w) == nullptr)
+                continue;
             if (!w->isVisibleTo(&dialog) || IsPartOfAnotherControl(w, &dialog)) continue;
             EXPECT_FALSE(AccessibleText(w, QAccessible::Name).trimmed().isEmpty()) << Describe(w) << " has no name";
         }

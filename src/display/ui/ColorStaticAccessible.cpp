@@ -1,5 +1,7 @@
 #include "display/ui/ColorStaticAccessible.h"
 
+#include <algorithm>
+
 #include "display/ui/ColorStatic.h"
 #include "resources/ui/UiText.h"
 
