@@ -1,7 +1,23 @@
 #!/usr/bin/env bash
-# run-fuzzers.sh <build-dir> <seconds>: runs every fuzz target of the build for
-# a bounded time, starting from its committed seed corpus. Fails on any finding.
+# run-fuzzers.sh [--merge] <build-dir> <seconds>: runs every fuzz target of the
+# build for a bounded time, starting from its committed seed corpus. Fails on
+# any finding.
+#
+# With --merge, what the run found is merged into the committed seed corpus:
+# libFuzzer's -merge=1 adds to it only the found inputs that add coverage
+# (the committed seeds stay as they are), so the
+# short runs of CI start where the last long campaign ended:
+#   bash scripts/run-fuzzers.sh --merge build-fuzz 600
 set -euo pipefail
+merge=0
+if [[ ${1:-} == --merge ]]; then
+  merge=1
+  shift
+fi
+if (($# != 2)); then
+  echo "usage: run-fuzzers.sh [--merge] <build-dir> <seconds>" >&2
+  exit 2
+fi
 build=$(cd "$1" && pwd)
 seconds=$2
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -15,8 +31,19 @@ fi
 for target in "${targets[@]}"; do
   name=$(basename "$target")
   seeds="$root/tests/fuzz/corpus/${name#fuzz_}"
+  mkdir -p "$seeds"
   work=$(mktemp -d)
   echo "-- $name for ${seconds}s (seeds: $seeds)"
   (cd "$work" && "$target" -max_total_time="$seconds" -max_len=1100 -print_final_stats=1 "$work" "$seeds")
+  if ((merge)); then
+    before=$(find "$seeds" -type f | wc -l)
+    log=$(mktemp)
+    "$target" -merge=1 -max_len=1100 "$seeds" "$work" > "$log" 2>&1 || {
+      cat "$log" >&2
+      exit 1
+    }
+    rm -f "$log"
+    echo "   corpus $before -> $(find "$seeds" -type f | wc -l) inputs"
+  fi
   rm -rf "$work"
 done

@@ -5,7 +5,9 @@
 #   1. gcc: GCC with -Werror, the whole test suite; then the Debian package
 #      made from that build, installed, tried and removed (package-test.sh);
 #   2. asan: clang with AddressSanitizer + UndefinedBehaviorSanitizer, the whole suite;
-#   3. fuzz: the libFuzzer targets, each for a bounded time (FUZZ_SECONDS, default 30).
+#   3. tsan: clang with ThreadSanitizer, the Qt-free suite (the core, the port
+#      readers, the poll loop, koral-cli and MQTT): Qt is not instrumented;
+#   4. fuzz: the libFuzzer targets, each for a bounded time (FUZZ_SECONDS, default 30).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,6 +32,12 @@ rm -rf build-asan
 cmake --preset asan
 cmake --build --preset asan -j "$(nproc)"
 ctest --preset asan
+
+echo "== build: clang, ThreadSanitizer (without Qt)"
+rm -rf build-tsan
+cmake --preset tsan
+cmake --build --preset tsan -j "$(nproc)"
+ctest --preset tsan
 
 echo "== fuzz: ${fuzz_seconds}s per target"
 rm -rf build-fuzz

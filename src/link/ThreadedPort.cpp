@@ -1,5 +1,6 @@
 #include "link/ThreadedPort.h"
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstring>
@@ -43,6 +44,19 @@ void CThreadedPort::StopReader() {
 void CThreadedPort::Wait(int ms) {
     std::unique_lock<std::mutex> lock(m_pauseLock);
     m_pauseWake.wait_for(lock, std::chrono::milliseconds(ms), [this] { return m_stop.load() != 0; });
+}
+
+int RemainingSilenceMs(std::int64_t firstByteUs, std::int64_t gatheredUs, int byteCount) {
+    const std::int64_t lastByteUs =
+        std::min(gatheredUs, firstByteUs + kLineByteTimeUs * std::max<std::int64_t>(byteCount - 1, 0));
+    const std::int64_t remainingUs = lastByteUs + std::int64_t{kReadPeriodMs} * 1000 - gatheredUs;
+    // Rounded up: the line is never taken as silent too early.
+    return static_cast<int>(std::clamp<std::int64_t>((remainingUs + 999) / 1000, 1, kReadPeriodMs));
+}
+
+std::int64_t CThreadedPort::ReaderClockUs() const {
+    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
 void CThreadedPort::PauseAfterFailure() { Wait(kReopenPeriodMs); }
@@ -105,6 +119,7 @@ void CThreadedPort::RunReader() {
     int frameLength = 0;  // the frame last written
     bool lineLost = false;
     std::array<std::uint8_t, kBurstBytes> burst{};
+    int readLimitMs = kReadPeriodMs;  // what is left of the silent period
     do {
         if (m_isOpen.load() == 0) {
             if (!Open()) {
@@ -133,14 +148,16 @@ void CThreadedPort::RunReader() {
             }
         }
         int count = 1;
-        int error = ReadLine(burst.data(), count, kReadPeriodMs);
+        int error = ReadLine(burst.data(), count, deliveredByte ? readLimitMs : kReadPeriodMs);
         deliveredByte = error == 0 && count == 1;
         if (deliveredByte) {
             // The rest of the burst comes with its first byte, in one read.
+            const std::int64_t firstByteUs = ReaderClockUs();
             GatherBurst();
             int more = kBurstBytes - 1;
             error = ReadWaiting(burst.data() + 1, more);
             const int total = 1 + (more > 0 ? more : 0);
+            readLimitMs = RemainingSilenceMs(firstByteUs, ReaderClockUs(), total);
             if (m_pWnd != nullptr) {
                 m_pWnd->PostBytes(burst.data(), static_cast<std::size_t>(total));
             }

@@ -33,6 +33,15 @@ constexpr int kReopenPeriodMs = 1000;
 constexpr int kBurstGatherMs = 10;
 // Most bytes one burst delivers.
 constexpr int kBurstBytes = 512;
+// One byte on the panel's line: 10 bits (8N1) at 9600 baud.
+constexpr std::int64_t kLineByteTimeUs = 10'000'000 / 9600;
+
+// How long the reader still waits for silence after a burst. The bytes of a
+// burst cannot cross the line faster than its speed, so its last byte came
+// (count - 1) byte times after the first, and no later than the gathering
+// ended: the silent period runs from then, not from the end of the gathering.
+// At least 1 ms: some drivers read a limit of 0 as no limit.
+int RemainingSilenceMs(std::int64_t firstByteUs, std::int64_t gatheredUs, int byteCount);
 
 class CThreadedPort : public CCommPort {
 public:
@@ -68,6 +77,9 @@ protected:
     virtual void PauseAfterFailure();
     // Waits kBurstGatherMs or until a stop is requested.
     virtual void GatherBurst();
+
+    // The reader's clock, in microseconds (steady; a test may script it).
+    virtual std::int64_t ReaderClockUs() const;
 
     // The reason of an error number of the line operations, for the trace.
     virtual std::string ErrorText(int error) const;

@@ -5,6 +5,7 @@
 
 #include "protocol/KoralFrameBuilder.h"
 #include "protocol/KoralRequest.h"
+#include "protocol/RequestCatalogue.h"
 #include "sequencer/NextRequest.h"
 #include "sequencer/SequencerIds.h"
 #include "trace/WireTrace.h"
@@ -222,12 +223,40 @@ void CRequestEngine::OnConfirmationExpired(const ExchangeRow& row) {
     running = false;
     m_host.CloseWaitWindow();
     if (m_panel.*row.ackFlag != 0) return;
+    // Reported as not written, so nothing more of it may reach the panel.
+    DropWrite(row);
     // Last, because the message box runs a modal loop.
     if (row.messageIdModemOff != 0 && m_panel.m_modemEnabled == 0) {
         m_host.ShowMessage(row.messageIdModemOff, row.iconModemOff);
     } else {
         m_host.ShowMessage(row.messageId, row.icon);
     }
+}
+
+// Steps of a write never run longer than this; a guard against a sequence
+// that would not end.
+constexpr int kMaxWriteSteps = 256;
+
+bool CRequestEngine::IsStepOfWrite(const ExchangeRow& row, int request) const {
+    CSequenceCounters counters;  // as a write starts them
+    counters.m_textIndex = row.writeTextIndex;
+    int step = FirstWrite(row, m_panel.m_firmwareVersion);
+    for (int taken = 0; step != 0 && taken < kMaxWriteSteps; ++taken) {
+        if (step == request) return true;
+        if (DescriptorOf(step).kind != RequestKind::Write) return false;
+        step = NextSettingsRequest(step, counters, m_panel);
+    }
+    return false;
+}
+
+// The rest of the write is dropped: the request waiting to start it, or the
+// step going out again after silence; polling starts again with the next send.
+void CRequestEngine::DropWrite(const ExchangeRow& row) {
+    if (m_pendingRequest != 0 && IsStepOfWrite(row, m_pendingRequest)) m_pendingRequest = 0;
+    if (IsValidRequest(m_request) && IsStepOfWrite(row, m_request)) {
+        m_request = TakePendingOr(REQ_PANEL_IDENT);
+    }
+    WipeSecretsWhenWritten(m_request, m_pendingRequest, m_counters, m_out);
 }
 
 void CRequestEngine::OnWriteAcknowledged(int request) {

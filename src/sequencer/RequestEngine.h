@@ -114,6 +114,8 @@ private:
     void DeclareLinkLost(const std::string& why);
     void OnPauseOver();
     void OnConfirmationExpired(const ExchangeRow& row);
+    bool IsStepOfWrite(const ExchangeRow& row, int request) const;
+    void DropWrite(const ExchangeRow& row);
 
     void SendRequest();
     int TakePendingOr(int fallback);

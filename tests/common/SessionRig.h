@@ -67,7 +67,7 @@ public:
             };
             return port;
         };
-        services.localTime = [this] { return localTime; };
+        services.localTime = [this] { return localTimeAt ? localTimeAt(Now()) : localTime; };
         services.ddeml = std::move(ddeml);
         session = std::make_unique<CPanelSession>(std::move(services), *this);
         session->Configure(UiLanguage::English, ".");
@@ -105,7 +105,9 @@ public:
     }
 
     // ---- ISessionView: what the session said
-    void DisplayUpdated(bool dataValid) override { displayUpdates.push_back({Now(), dataValid}); }
+    void DisplayUpdated(bool dataValid) override {
+        if (keepDisplayUpdates) displayUpdates.push_back({Now(), dataValid});
+    }
     void LoadFromPanel(SettingsExchange exchange) override { loads.push_back(exchange); }
     void WriteConfirmed() override { ++writesConfirmed; }
     void ShowMessage(int stringId, MessageIcon) override {
@@ -122,11 +124,14 @@ public:
 
     CVirtualTimers timers;
     SystemTime localTime{};
+    // When set, the local time follows the clock (a long run); otherwise `localTime`.
+    std::function<SystemTime(std::int64_t nowMs)> localTimeAt;
     bool connected = true;      // false: frames go nowhere
     bool failPortOpen = false;  // the COM port cannot be opened
     std::unique_ptr<CPanelSession> session;
 
     std::vector<Update> displayUpdates;
+    bool keepDisplayUpdates = true;  // false: a long run keeps its memory flat
     std::vector<SettingsExchange> loads;
     int writesConfirmed = 0;
     std::vector<ViewMessage> messages;

@@ -172,7 +172,9 @@ protected:
         return count == wanted ? 0 : ERROR_TIMEOUT;
     }
 
-    void GatherBurst() override {}
+    // The burst is gathered on the scripted clock.
+    void GatherBurst() override { m_clockUs.fetch_add(std::int64_t{kBurstGatherMs} * 1000); }
+    std::int64_t ReaderClockUs() const override { return m_clockUs.load(); }
 
     void CloseLostLine() override {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -221,6 +223,7 @@ private:
     bool m_holdWrites = false;
     bool m_holdPauses = false;
     bool m_free = false;
+    std::atomic<std::int64_t> m_clockUs{0};
 };
 
 using Outcome = CScriptedPort::Outcome;
@@ -335,6 +338,39 @@ TEST_F(ReaderLoop, AByteArrivingWhileAFrameWaitsDelaysItUntilAWholeSilentPeriod)
     ASSERT_TRUE(port.WaitForRead(8));
     EXPECT_EQ(port.Frames(), Log{"F"});
     EXPECT_EQ(port.Log().at(port.Log().size() - 2), "write:F");
+}
+
+// The silent period before a frame runs from the last byte received: a burst
+// of n bytes ended (n - 1) byte times after its first byte, and no later than
+// the gathering (10 ms on the scripted clock).
+TEST_F(ReaderLoop, TheSilentPeriodRunsFromTheLastByteNotFromTheEndOfTheGathering) {
+    struct Case {
+        int bytes;
+        int secondReadLimitMs;
+    };
+    // 100 - 10 + ceil((n - 1) * 1.0417 ms), at most 100.
+    const Case cases[] = {{1, 90}, {2, 92}, {5, 95}, {10, 100}, {11, 100}, {40, 100}};
+    for (const Case& c : cases) {
+        CByteRecorder bytes;
+        CScriptedPort line;
+        line.Configure(&bytes, 3, "");
+        ASSERT_TRUE(line.Start());
+        ASSERT_TRUE(line.WaitForRead(1));
+        line.FeedBytes(std::string(static_cast<size_t>(c.bytes), 'r'));
+        ASSERT_TRUE(line.WaitForRead(2));
+        EXPECT_EQ(line.ReadLimits(), (std::vector<int>{kReadPeriodMs, c.secondReadLimitMs})) << c.bytes << " bytes";
+        // After silence, the next frame's reads wait a whole period again.
+        line.Write("F");
+        line.Feed(Outcome::Silence);
+        ASSERT_TRUE(line.WaitForRead(3));
+        EXPECT_EQ(line.ReadLimits().back(), kReadPeriodMs);
+    }
+}
+
+TEST(RemainingSilence, NeverBelowOneMillisecondNorAboveAPeriod) {
+    EXPECT_EQ(RemainingSilenceMs(0, 150'000, 1), 1) << "a reader that fell behind reads without waiting long";
+    EXPECT_EQ(RemainingSilenceMs(0, 10'000, 500), kReadPeriodMs);
+    EXPECT_EQ(RemainingSilenceMs(5'000, 15'000, 0), 90);
 }
 
 TEST_F(ReaderLoop, EveryByteIsPostedOnceInLineOrder) {

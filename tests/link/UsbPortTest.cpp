@@ -321,9 +321,12 @@ TEST_F(UsbPanelTest, AnIdentificationAndMeasurementExchangeArrivesWholeAndInOrde
         EXPECT_EQ(p.RequestLog(), std::vector<int>(std::begin(requests), std::end(requests)));
     });
     // The opening, the first read and the first write set the time limits;
-    // after that only a change between the wait for a burst and the taking of
-    // its waiting bytes sets them again, never a write.
-    EXPECT_LE(d2xx.TimeoutCalls(kLocation), 3 + 2 * static_cast<int>(sink.Bursts().size()));
+    // after that only a change of the read limit sets them again, never a
+    // write: between the wait for a burst and the taking of its waiting bytes,
+    // back to the rest of the silent period after a burst, and to a whole
+    // period after each request.
+    EXPECT_LE(d2xx.TimeoutCalls(kLocation),
+              3 + 2 * static_cast<int>(sink.Bursts().size()) + static_cast<int>(std::size(requests)));
 }
 
 TEST_F(UsbPanelTest, DestroyingAPortWhoseReaderIsBlockedInAReadReturnsPromptlyAndDropsTheLines) {

@@ -1,7 +1,7 @@
 // The PIN and the PAP password in the request engine: they leave the
 // outgoing values when their write sequence ends (last frame answered, a
-// refusal, the link lost), and not before, even when the confirmation time
-// runs out while their frames still go out.
+// refusal, the link lost, the failure reported when the confirmation time
+// runs out), and not before.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -56,20 +56,40 @@ TEST_F(SecretsTest, ARefusedChunkEndsThePasswordWrite) {
     EXPECT_EQ(WriteParams(REQ_MODEM_TEXT_WRITE).size(), 3u) << "the sequence ended at the refusal";
 }
 
-// A panel that stops answering gets the same frame again after each silent
-// period, the secret in it, past the confirmation time; the lost link ends it.
-TEST_F(SecretsTest, TheSecretStaysForFramesSentAgainUntilTheLinkIsLost) {
-    panel.ignore = [](int request, int) { return request == REQ_PIN_WRITE; };
-    StartWrite(E::Pin);
-    const ExchangeRow& row = RowOf(E::Pin);
-    sim.RunUntil(m_writeStartMs + row.periodMs + 1);
-    ASSERT_EQ(sim.host.messages.size(), 1u);  // the confirmation time is over ...
-    EXPECT_FALSE(SecretsGone());              // ... but the frame is still going out
-    sim.RunUntil(m_writeStartMs + kResponseTimeoutMs * (kLinkLostAfterExpiries - 1) + 100);
-    EXPECT_EQ(WriteParams(REQ_PIN_WRITE), std::vector<std::string>(kLinkLostAfterExpiries, "30303432"));
-    EXPECT_FALSE(SecretsGone());
-    sim.RunUntil(m_writeStartMs + kResponseTimeoutMs * kLinkLostAfterExpiries + 100);
-    EXPECT_TRUE(SecretsGone());
+// A panel that stops answering a write gets its frame again after each
+// silent period, the secret in it, until the confirmation time runs out. Once
+// the failure is reported, nothing more of the write goes out (a PIN reported
+// as not written must not reach the panel later), the secrets are wiped and
+// polling goes on.
+TEST_F(SecretsTest, AWriteReportedAsFailedSendsNothingMore) {
+    struct Case {
+        E exchange;
+        int request;
+        int answeredSteps;  // steps the panel answers before it falls silent
+    };
+    for (const Case c : {Case{E::Pin, REQ_PIN_WRITE, 0}, Case{E::Pap, REQ_MODEM_TEXT_WRITE, 4}}) {
+        SCOPED_TRACE(c.request);
+        sim.engine.Outgoing().m_outModemText[2] = "s3cret" + std::string(27, ' ');
+        sim.engine.Outgoing().m_outPin = 42;
+        panel.ignore = [c](int request, int count) { return request == c.request && count >= c.answeredSteps; };
+        const std::size_t messagesBefore = sim.host.messages.size();
+        StartWrite(c.exchange);
+        const ExchangeRow& row = RowOf(c.exchange);
+        ASSERT_TRUE(sim.RunUntil([&] { return WriteParams(c.request).size() == std::size_t(c.answeredSteps) + 1; },
+                                 m_writeStartMs + row.periodMs));
+        EXPECT_FALSE(SecretsGone()) << "still needed while its frame goes out again";
+
+        sim.RunUntil(m_writeStartMs + row.periodMs + 1);
+        ASSERT_EQ(sim.host.messages.size(), messagesBefore + 1);  // the failure is reported
+        EXPECT_TRUE(SecretsGone());
+        const std::size_t sentWhenReported = WriteParams(c.request).size();
+        const std::size_t requestsWhenReported = panel.RequestLog().size();
+        sim.RunFor(kResponseTimeoutMs * (kLinkLostAfterExpiries + 2));
+        EXPECT_EQ(WriteParams(c.request).size(), sentWhenReported) << "the rest of the write is dropped";
+        EXPECT_GT(panel.RequestLog().size(), requestsWhenReported + 10) << "polling goes on";
+        EXPECT_FALSE(sim.engine.LinkLost());
+        panel.ignore = nullptr;
+    }
 }
 
 // The modem options write sends texts 0 and 1 only: a password queued
