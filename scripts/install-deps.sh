@@ -13,6 +13,7 @@ packages=(
   pkg-config libmosquitto-dev mosquitto openssl libcli11-dev nlohmann-json3-dev libmodbus-dev mbpoll
   python3
   locales xvfb xauth imagemagick
+  at-spi2-core python3-pyatspi
   fonts-dejavu-core fonts-liberation2 qt6-translations-l10n
 )
 

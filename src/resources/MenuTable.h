@@ -1,9 +1,12 @@
 // The main window's menu bar: the menus and their commands in order, with the
 // command numbers the handlers are known by and the captions in both
-// interface languages.
+// interface languages. Each caption marks its keyboard mnemonic with "&"
+// (Alt and the letter opens a menu; the letter alone chooses an item in an
+// open menu), unique within its menu in each language.
 #pragma once
 
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "resources/StringTable.h"
@@ -60,5 +63,11 @@ struct MenuTitle {
 std::span<const MenuTitle> MenuTitles();
 // Every command of the menu bar, menu by menu, in menu order.
 std::span<const MenuEntry> MenuEntries();
+
+// A caption as it reads, without its mnemonic mark ("Pa&nel" -> "Panel").
+std::string WithoutMnemonic(std::string_view caption);
+// The letter a caption marks as its mnemonic, as written (a UTF-8 lead byte
+// for a letter beyond ASCII); 0 when it marks none.
+char MnemonicOf(std::string_view caption);
 
 }  // namespace koral

@@ -255,6 +255,32 @@ constexpr StringEntry kStrings[] = {
     {7323, "Nie znaleziono podanej biblioteki DLL.", "The specified dynamic-link library was not found.", kTranslated},
     {7324, "Wystąpił nieznany błąd (%d).", "Unknown Error (%d) occurred.", kTranslated},
 
+    // What assistive technology (a screen reader) hears for controls that
+    // show no text of their own, or whose text alone would not say enough.
+    {7401, "%s (wartość błędna)", "%s (value in error)", kTranslated},
+    {7402, "Brak wartości", "No value", kTranslated},
+    {7403, "Stan", "Status", kTranslated},
+    {7404, "Zegar panelu", "Panel clock", kTranslated},
+    {7405, "Ciśnienie domyślne", "Default pressure", kTranslated},
+    {7406, "Adres IP, część %d z 4", "IP address, part %d of 4", kTranslated},
+    {7407, "Port serwera", "Server port", kTranslated},
+    {7408, "Czas autowyłączania", "Auto-off time", kTranslated},
+    {7409, "Data", "Date", kTranslated},
+    {7410, "Godzina", "Time", kTranslated},
+    {7411, "Zapisy pamięci", "Memory records", kTranslated},
+    {7412, "Numer zapisu", "Record number", kTranslated},
+    {7413, "Data i godzina", "Date and time", kTranslated},
+    {7414, "Pismo normalne", "Normal print", kTranslated},
+    {7415, "Pismo wąskie", "Condensed print", kTranslated},
+    {7416, "Pismo szerokie", "Wide print", kTranslated},
+    {7417, "Komentarz", "Comment", kTranslated},
+    {7418, "Wybierz plik", "Choose a file", kTranslated},
+    {7419, "Porty COM", "COM ports", kTranslated},
+    {7420, "Porty USB", "USB ports", kTranslated},
+    {7421, "Czcionka", "Font", kTranslated},
+    {7422, "Kolor", "Colour", kTranslated},
+    {7423, "%s (wartość nieaktualna)", "%s (value out of date)", kTranslated},
+
     // Why the chart program refused a file.
     {7501, "Nie można odczytać wiersza %s: zawiera bajty, których nie ma w pliku tekstowym.",
      "Line %s could not be read: it holds bytes that no text file has.", kTranslated},

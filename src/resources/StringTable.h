@@ -172,6 +172,32 @@ enum StringId : int {
     IDS_HYPERLINK_REASON_FIRST = 7311,
     IDS_HYPERLINK_UNKNOWN = 7324,
 
+    // Our own: what assistive technology hears for controls without a text
+    // of their own (see the string table for each).
+    IDS_A11Y_VALUE_IN_ERROR = 7401,  // "%s (wartość błędna)" the value text of a blinking row
+    IDS_A11Y_NO_VALUE = 7402,
+    IDS_A11Y_STATUS_LINE = 7403,
+    IDS_A11Y_PANEL_CLOCK = 7404,
+    IDS_A11Y_DEFAULT_PRESSURE = 7405,
+    IDS_A11Y_IP_PART = 7406,  // "... %d z 4" the part of the address, 1 .. 4
+    IDS_A11Y_SERVER_PORT = 7407,
+    IDS_A11Y_AUTO_OFF_TIME = 7408,
+    IDS_A11Y_DATE = 7409,
+    IDS_A11Y_TIME = 7410,
+    IDS_A11Y_MEMORY_RECORDS = 7411,
+    IDS_A11Y_RECORD_NUMBER = 7412,
+    IDS_A11Y_DATE_AND_TIME = 7413,
+    IDS_A11Y_NORMAL_PRINT = 7414,
+    IDS_A11Y_CONDENSED_PRINT = 7415,
+    IDS_A11Y_WIDE_PRINT = 7416,
+    IDS_A11Y_COMMENT = 7417,
+    IDS_A11Y_CHOOSE_FILE = 7418,
+    IDS_A11Y_COM_PORTS = 7419,
+    IDS_A11Y_USB_PORTS = 7420,
+    IDS_A11Y_FONT = 7421,
+    IDS_A11Y_COLOUR = 7422,
+    IDS_A11Y_VALUE_STALE = 7423,  // "%s (wartość nieaktualna)" the value text of a stale row
+
     // Our own: why the chart program refused a file ("... %s" the line or
     // byte it stopped at).
     IDS_TREND_BINARY_BYTES = 7501,

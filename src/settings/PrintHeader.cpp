@@ -70,7 +70,7 @@ CEncoding Encode(const StyledText& runs) {
 
 CRgb StyleColour(PrintStyle style) {
     switch (style) {
-        case PrintStyle::Wide: return {132, 130, 0};
+        case PrintStyle::Wide: return {110, 108, 0};
         case PrintStyle::Condensed: return {0, 0, 255};
         case PrintStyle::Normal: return {0, 0, 0};
     }

@@ -3,6 +3,7 @@
 // breaking the line; shown in the editor as runs of styled text.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,12 @@ inline constexpr int kPrintHeaderMaxBytes = 48;
 inline constexpr int kPrintHeaderEditId = 1145;
 
 enum class PrintStyle { Normal, Condensed, Wide };  // "A B C", "ABC", "A   B   C"
+inline constexpr std::array<PrintStyle, 3> kAllPrintStyles = {PrintStyle::Normal, PrintStyle::Condensed,
+                                                              PrintStyle::Wide};
 
-// The colour the editor shows a style in; the style itself is a property of
-// the text.
+// The colour the editor shows a style in (black, blue, a dark olive: each
+// reads at 4.5:1 or more on white); the style itself is a property of the
+// text.
 struct CRgb {
     int red = 0;
     int green = 0;

@@ -1,6 +1,8 @@
 // The string table: complete, well-formed and consistent between the two languages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 #include <set>
 #include <string>
@@ -158,15 +160,74 @@ TEST(MenuTable, EveryCommandOnceWithBothCaptions) {
     }
     EXPECT_EQ(commands.size(), 28u);
     EXPECT_EQ(perMenu, (std::vector<int>{2, 3, 4, 13, 3, 3}));
-    const auto polishOf = [](int command) {
-        for (const MenuEntry& e : MenuEntries()) {
-            if (e.command == command) return std::string(e.polish);
-        }
-        return std::string();
+}
+
+// The captions read as the menu has always had them: only the mnemonic
+// marks are new.
+TEST(MenuTable, CaptionsReadAsTheMenuHasAlwaysHadThem) {
+    const std::vector<std::string> titles = {"Program", "Widok", "Ustawienia", "Panel", "Pamięć", "Pomoc"};
+    const std::vector<std::string> items = {
+        "Uruchom Trendo",
+        "Zamknij",
+        "Kolory",
+        "Czcionki",
+        "Zawsze na wierzchu",
+        "Port szeregowy",
+        "Rejestracja do pliku",
+        "Język",
+        "Ustawienia dodatkowe",
+        "Informacje o panelu",
+        "Wyświetlanie",
+        "Data i czas",
+        "Ciśnienie domyślne",
+        "Czas autowyłączania",
+        "Opcje modemu",
+        "Progi alarmowe modemu",
+        "Zmiana numeru PIN modemu",
+        "Zmiana hasła PAP modemu",
+        "Opcje drukowania",
+        "Opcje urządzeń zewnętrznych",
+        "Wyświetlanie historii na panelu",
+        "Sygnalizacja przekroczeń",
+        "Odczyt danych",
+        "Usuń zawartość pamięci",
+        "Ustawienia rejestracji",
+        "Pomoc",
+        "Program Velmo",
+        "O programie",
     };
-    EXPECT_EQ(polishOf(ID_RECORDING), "Rejestracja do pliku");
-    EXPECT_EQ(polishOf(ID_MODEM_ALARMS), "Progi alarmowe modemu");
-    EXPECT_EQ(MenuTitles()[4].polish, "Pamięć");
+    std::vector<std::string> shownTitles;
+    for (const MenuTitle& t : MenuTitles()) shownTitles.push_back(WithoutMnemonic(t.polish));
+    EXPECT_EQ(shownTitles, titles);
+    std::vector<std::string> shownItems;
+    for (const MenuEntry& e : MenuEntries()) shownItems.push_back(WithoutMnemonic(e.polish));
+    EXPECT_EQ(shownItems, items);
+    EXPECT_EQ(WithoutMnemonic(MenuTitles()[4].english), "Memory");
+}
+
+// Every title and item has one mnemonic in each language, a letter of its
+// caption; no two titles of the bar, and no two items of a menu, share one.
+TEST(MenuTable, MnemonicsAreUniqueWithinEachMenuInBothLanguages) {
+    for (const bool english : {false, true}) {
+        SCOPED_TRACE(english ? "en" : "pl");
+        const auto caption = [english](const auto& entry) { return english ? entry.english : entry.polish; };
+        const auto check = [](std::string_view text, std::set<char>& taken) {
+            SCOPED_TRACE(std::string(text));
+            const char letter = MnemonicOf(text);
+            ASSERT_NE(letter, 0) << "no mnemonic";
+            EXPECT_TRUE(std::isalnum(static_cast<unsigned char>(letter))) << "a letter of the caption";
+            EXPECT_EQ(std::count(text.begin(), text.end(), '&'), 1) << "one mark";
+            EXPECT_TRUE(taken.insert(static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))).second)
+                << "mnemonic '" << letter << "' taken twice";
+        };
+        std::set<char> titles;
+        for (const MenuTitle& t : MenuTitles()) check(caption(t), titles);
+        std::vector<std::set<char>> items(MenuTitles().size());
+        for (const MenuEntry& e : MenuEntries()) check(caption(e), items[static_cast<std::size_t>(e.menu)]);
+    }
+    EXPECT_EQ(MnemonicOf("Pa&nel"), 'n');
+    EXPECT_EQ(MnemonicOf("A && B"), 0) << "a doubled mark is an ampersand";
+    EXPECT_EQ(WithoutMnemonic("A && &B"), "A & B");
 }
 
 }  // namespace

@@ -259,7 +259,8 @@ TEST_F(PanelSettingsWindow, TheAutoOffNoteAndThePapLoginLabelReadRightInPolish) 
     });
     rig.window->OnCommand(ID_MODEM_OPTIONS);
     EXPECT_TRUE(login);
-    EXPECT_EQ(rig.window->Action(ID_MODEM_ALARMS)->text(), QString::fromUtf8("Progi alarmowe modemu"));
+    EXPECT_EQ(rig.window->Action(ID_MODEM_ALARMS)->text().remove(QLatin1Char('&')),
+              QString::fromUtf8("Progi alarmowe modemu"));
 }
 
 // ---- The time of day in the locale's form.

@@ -53,7 +53,8 @@ protected:
             options.onShown = [this](CKoralDlg& window) {
                 shown = true;
                 statusShown = window.StatusText().toStdString();
-                viewMenu = window.findChild<QMenuBar*>()->actions().at(1)->text().toStdString();
+                viewMenu =
+                    window.findChild<QMenuBar*>()->actions().at(1)->text().remove(QLatin1Char('&')).toStdString();
                 qtFontChooserTitle = QCoreApplication::translate("QFontDialog", "Select Font").toStdString();
                 window.accept();
             };

@@ -490,6 +490,7 @@ TEST(MainWindowKeys, AlwaysOnTopTogglesTheCheckMark) {
     ASSERT_NE(window.windowHandle(), nullptr);
 
     onTop->trigger();
+    QCoreApplication::processEvents();  // the command runs after the menu's handling
     EXPECT_TRUE(onTop->isChecked());
     EXPECT_TRUE(window.TopMost());
     EXPECT_TRUE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
@@ -497,12 +498,14 @@ TEST(MainWindowKeys, AlwaysOnTopTogglesTheCheckMark) {
     EXPECT_EQ(window.geometry(), placed);
 
     onTop->trigger();
+    QCoreApplication::processEvents();  // the command runs after the menu's handling
     EXPECT_FALSE(onTop->isChecked());
     EXPECT_FALSE(window.TopMost());
     EXPECT_FALSE(window.windowHandle()->flags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window.geometry(), placed);
 
     onTop->trigger();
+    QCoreApplication::processEvents();  // the command runs after the menu's handling
     window.Finish();
     EXPECT_TRUE(rig.settings.m_topMost);
 }

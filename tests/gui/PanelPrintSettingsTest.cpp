@@ -96,7 +96,7 @@ TEST_F(PrintWindow, TheEditorShowsStylesInTheirColoursAndTypesInTheStyleChosen) 
     ClearRequests();
     EditAndSave<CPrintFlagDlg>(ID_PRINT_OPTIONS, [&](CPrintFlagDlg& dialog) {
         CPrintHeaderEdit& edit = *dialog.HeaderEdit();
-        EXPECT_EQ(ColourAt(edit, 0), QColor(132, 130, 0)) << "A wide, in olive";
+        EXPECT_EQ(ColourAt(edit, 0), QColor(110, 108, 0)) << "A wide, in olive";
         EXPECT_EQ(ColourAt(edit, 1), QColor(0, 0, 0)) << "B normal, in black";
         EXPECT_TRUE(dialog.StyleButton(PrintStyle::Normal)->isChecked());
 

@@ -130,7 +130,7 @@ TEST(PrintHeader, PrintDialogFromThePanelAndBack) {
     const CPrintControls controls = PrintControlsFromPanel(panel);
     EXPECT_TRUE(controls.headerEnabled);
     EXPECT_EQ(controls.options.recording, PrintRecording::Memory);
-    EXPECT_EQ(StyleColour(controls.header[0].style), (CRgb{132, 130, 0}));  // olive
+    EXPECT_EQ(StyleColour(controls.header[0].style), (CRgb{110, 108, 0}));  // olive
     EXPECT_EQ(StyleColour(controls.header[1].style), (CRgb{0, 0, 0}));
 
     const CChecked<CPrintResult> result =

@@ -174,7 +174,12 @@ void CKoralDlg::BuildMenus() {
     for (const MenuEntry& entry : MenuEntries()) {
         QAction* action = menus[static_cast<std::size_t>(entry.menu)]->addAction(TrMenu(entry.polish, entry.english));
         const int command = entry.command;
-        connect(action, &QAction::triggered, this, [this, command] { OnCommand(command); });
+        // The command runs once the menu's own handling has returned: a
+        // command that opens a modal window then does not hold up whoever
+        // chose it, such as a screen reader activating the item through the
+        // accessibility bus, which waits for its call to return.
+        connect(
+            action, &QAction::triggered, this, [this, command] { OnCommand(command); }, Qt::QueuedConnection);
         action->setEnabled(CommandBuilt(command));
         m_actions[command] = action;
     }
@@ -192,9 +197,11 @@ void CKoralDlg::BuildControls() {
     layout()->addWidget(m_client);
     m_statusField = new QLineEdit(m_client);
     m_statusField->setReadOnly(true);
+    m_statusField->setAccessibleName(Tr(IDS_A11Y_STATUS_LINE));
     m_clockField = new QLineEdit(m_client);
     m_clockField->setReadOnly(true);
     m_clockField->setAlignment(Qt::AlignCenter);
+    m_clockField->setAccessibleName(Tr(IDS_A11Y_PANEL_CLOCK));
     for (Quantity q : kAllQuantities) {
         auto* row = new CColorStatic(Display().Row(q), m_client);
         m_rowWidgets[static_cast<std::size_t>(IndexOf(q))] = row;

@@ -31,16 +31,24 @@ constexpr SwatchRow kSwatchRows[] = {
 
 }  // namespace
 
-CColorRect::CColorRect(QWidget* parent) : QWidget(parent), m_color(MakeRgb(128, 128, 128)) {
+CColorRect::CColorRect(QWidget* parent) : QAbstractButton(parent), m_color(MakeRgb(128, 128, 128)) {
     setMinimumSize(48, 20);
     setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void CColorRect::paintEvent(QPaintEvent*) {
-    QPainter(this).fillRect(rect(), QColor(RedOf(m_color), GreenOf(m_color), BlueOf(m_color)));
+    QPainter painter(this);
+    const QColor colour(RedOf(m_color), GreenOf(m_color), BlueOf(m_color));
+    painter.fillRect(rect(), colour);
+    if (!hasFocus()) return;
+    // The focus shows as a frame inside the swatch, dark on a light colour
+    // and light on a dark one; the swatch's edge keeps its colour.
+    constexpr int kInset = 4;
+    const QColor frame = colour.lightnessF() > 0.5 ? Qt::black : Qt::white;
+    painter.setPen(QPen(frame, 2, Qt::DotLine));
+    painter.drawRect(rect().adjusted(kInset, kInset, -kInset - 1, -kInset - 1));
 }
-
-void CColorRect::mousePressEvent(QMouseEvent*) { emit clicked(); }
 
 std::optional<ColorRef> CColorDlg::StandardColorChooser(QWidget* parent, ColorRef initial) {
     const QColor chosen = QColorDialog::getColor(QColor(RedOf(initial), GreenOf(initial), BlueOf(initial)), parent);
@@ -61,6 +69,8 @@ CColorDlg::CColorDlg(const RowWidgets& rows, QWidget* parent, ColorChooser choos
         for (bool text : {false, true}) {
             auto* swatch = new CColorRect(this);
             swatch->setObjectName(QString::number(text ? r.textId : r.backgroundId));
+            swatch->setAccessibleName(TrDialog(r.label) + QStringLiteral(", ") + TrDialog(text ? "Tekst" : "Tło"));
+            swatch->setAccessibleDescription(Tr(IDS_A11Y_COLOUR));
             const CValueRow& row = m_rows[index]->Row();
             swatch->m_color = text ? row.m_textColor : row.m_backColor;
             (text ? m_text : m_background)[index] = swatch;

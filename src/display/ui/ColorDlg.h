@@ -3,6 +3,7 @@
 // colours from before the dialog when it does not end with OK.
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <array>
 #include <functional>
@@ -15,19 +16,17 @@ namespace koral {
 
 class CColorStatic;
 
-// A swatch that paints its whole area in one colour and reports clicks.
-class CColorRect : public QWidget {
+// A swatch that paints its whole area in one colour and reports clicks. It
+// is a button: Tab reaches it, Space presses it, and assistive technology
+// meets a button it can press.
+class CColorRect : public QAbstractButton {
     Q_OBJECT
 public:
     explicit CColorRect(QWidget* parent = nullptr);
     ColorRef m_color;
 
-signals:
-    void clicked();
-
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
 };
 
 class CColorDlg : public QDialog {

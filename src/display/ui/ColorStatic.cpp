@@ -1,7 +1,11 @@
 #include "display/ui/ColorStatic.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QPainter>
+
+#include "display/ui/ColorStaticAccessible.h"
+#include "resources/ui/UiText.h"
 
 namespace koral {
 namespace {
@@ -55,6 +59,12 @@ CColorStatic::CColorStatic(CValueRow& row, QWidget* parent) : QWidget(parent), m
     m_blinkTimer.setInterval(kBlinkPeriodMs);
     connect(&m_blinkTimer, &QTimer::timeout, this, &CColorStatic::OnBlinkTimer);
     setFocusPolicy(Qt::StrongFocus);
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&CColorStaticAccessible::Factory);
+        return true;
+    }();
+    (void)factoryInstalled;
+    m_announcedValue = AccessibleValueText();
 }
 
 void CColorStatic::ApplyValueFont() {
@@ -74,6 +84,34 @@ void CColorStatic::SyncBlinkTimer() {
 void CColorStatic::Refresh() {
     SyncBlinkTimer();
     if (isVisible()) repaint();
+    ScheduleValueAnnouncement();
+}
+
+QString CColorStatic::AccessibleName() const { return QString::fromStdString(m_row.Caption()); }
+
+QString CColorStatic::AccessibleValueText() const {
+    if (!m_row.IsValueShown()) return QString::fromUtf8(kNoValueText.data(), static_cast<int>(kNoValueText.size()));
+    const QString shown = QString::fromStdString(FormatValueText(m_row.GetUnit(), m_row.GetShownValue(), m_row.IsFine(),
+                                                                 m_row.m_showUnit, m_decimalPoint.toStdString()));
+    if (m_row.IsBlinking()) return TrArg(IDS_A11Y_VALUE_IN_ERROR, shown);
+    // A value received too long ago, shown in italics.
+    if (m_row.IsStale()) return TrArg(IDS_A11Y_VALUE_STALE, shown);
+    return shown;
+}
+
+void CColorStatic::ScheduleValueAnnouncement() {
+    if (m_announcementPending) return;
+    m_announcementPending = true;
+    QMetaObject::invokeMethod(this, &CColorStatic::AnnounceValue, Qt::QueuedConnection);
+}
+
+void CColorStatic::AnnounceValue() {
+    m_announcementPending = false;
+    const QString value = AccessibleValueText();
+    if (value == m_announcedValue) return;
+    m_announcedValue = value;
+    QAccessibleValueChangeEvent event(this, value);
+    QAccessible::updateAccessibility(&event);
 }
 
 void CColorStatic::OnBlinkTimer() {

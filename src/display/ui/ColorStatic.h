@@ -27,6 +27,13 @@ public:
     // The row's value font changed.
     void ApplyValueFont();
 
+    // What assistive technology reads: the caption names the row; the value
+    // is the shown text, noted as in error while the row blinks with a value
+    // and as out of date while it is stale (italics on the screen). The
+    // blink phase does not matter: a hidden value is still there.
+    QString AccessibleName() const;
+    QString AccessibleValueText() const;
+
     CValueRow& Row() { return m_row; }
     const CValueRow& Row() const { return m_row; }
     // What the value area shows now ("" in the hidden blink phase).
@@ -52,12 +59,20 @@ protected:
 
 private:
     void OnBlinkTimer();
+    // A change of the accessible value is announced once the handling that
+    // changed the row has returned, so a polling cycle that changes a row
+    // several times (its resolution, its blinking, its value) announces it
+    // at most once; nothing is announced when the text came back the same.
+    void ScheduleValueAnnouncement();
+    void AnnounceValue();
 
     CValueRow& m_row;
     QString m_decimalPoint = QStringLiteral(".");
     QFont m_captionFont;
     QFont m_valueFont;
     QTimer m_blinkTimer;  // id 1052 of the row, 500 ms
+    QString m_announcedValue;
+    bool m_announcementPending = false;
 
     // The last fitting, kept because a row repaints the same text at every
     // blink and every polling cycle.

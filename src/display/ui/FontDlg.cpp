@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -31,6 +32,27 @@ constexpr PreviewRow kPreviewRows[] = {
 };
 
 }  // namespace
+
+CFontPreview::CFontPreview(QWidget* parent) : QAbstractButton(parent) {
+    setText(QStringLiteral("0123456789."));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+QSize CFontPreview::sizeHint() const {
+    const QFontMetrics metrics(font());
+    constexpr int kPadding = 4;
+    return {metrics.horizontalAdvance(text()) + 2 * kPadding, metrics.height() + 2 * kPadding};
+}
+
+void CFontPreview::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    // The focus shows as the palette's selection, as a chosen list entry does.
+    if (hasFocus()) painter.fillRect(rect(), palette().color(QPalette::Highlight));
+    painter.setFont(font());
+    painter.setPen(palette().color(hasFocus() ? QPalette::HighlightedText : QPalette::WindowText));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+}
 
 std::optional<LogFont> CFontDlg::StandardFontChooser(QWidget* parent, const LogFont& initial) {
     // The chooser lists real faces: open it at the face an alias such as
@@ -87,11 +109,13 @@ CFontDlg::CFontDlg(const RowWidgets& rows, QWidget* parent, FontChooser chooser)
     for (const PreviewRow& r : kPreviewRows) {
         const auto index = static_cast<std::size_t>(IndexOf(r.quantity));
         grid->addWidget(new QLabel(TrDialog(r.label)), line, 0);
-        auto* preview = new QLabel(QStringLiteral("0123456789."), this);
+        auto* preview = new CFontPreview(this);
         preview->setObjectName(QString::number(r.previewId));
-        preview->setAlignment(Qt::AlignCenter);
         preview->setFont(PreviewFont(m_rows[index]->Row().ValueFont()));
-        preview->installEventFilter(this);
+        preview->setAccessibleName(TrDialog(r.label));
+        preview->setAccessibleDescription(Tr(IDS_A11Y_FONT));
+        const Quantity q = r.quantity;
+        connect(preview, &CFontPreview::clicked, this, [this, q] { OnPreviewClicked(q); });
         m_previews[index] = preview;
         grid->addWidget(preview, line, 1);
         ++line;
@@ -100,18 +124,6 @@ CFontDlg::CFontDlg(const RowWidgets& rows, QWidget* parent, FontChooser chooser)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addWidget(buttons);
-}
-
-bool CFontDlg::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::MouseButtonPress) {
-        for (Quantity q : kAllQuantities) {
-            if (watched == Preview(q)) {
-                OnPreviewClicked(q);
-                return true;
-            }
-        }
-    }
-    return QDialog::eventFilter(watched, event);
 }
 
 void CFontDlg::OnPreviewClicked(Quantity q) {

@@ -4,6 +4,7 @@
 // does not end with OK. The caption band keeps its font.
 #pragma once
 
+#include <QAbstractButton>
 #include <QDialog>
 #include <QFont>
 #include <array>
@@ -13,11 +14,22 @@
 #include "display/DisplayTypes.h"
 #include "display/Quantity.h"
 
-class QLabel;
-
 namespace koral {
 
 class CColorStatic;
+
+// A preview "0123456789." in a row's font, centred, that reports clicks. It
+// is a button: Tab reaches it, Space presses it, and assistive technology
+// meets a button it can press.
+class CFontPreview : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit CFontPreview(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
 
 class CFontDlg : public QDialog {
     Q_OBJECT
@@ -27,7 +39,7 @@ public:
 
     CFontDlg(const RowWidgets& rows, QWidget* parent = nullptr, FontChooser chooser = {});
 
-    QLabel* Preview(Quantity q) const { return m_previews[static_cast<std::size_t>(IndexOf(q))]; }
+    CFontPreview* Preview(Quantity q) const { return m_previews[static_cast<std::size_t>(IndexOf(q))]; }
     void OnPreviewClicked(Quantity q);
 
     static std::optional<LogFont> StandardFontChooser(QWidget* parent, const LogFont& initial);
@@ -37,13 +49,10 @@ public:
     // A preview shows the face and style at a bounded height.
     static QFont PreviewFont(const LogFont& font);
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
 private:
     RowWidgets m_rows;
     FontChooser m_chooser;
-    std::array<QLabel*, kQuantityCount> m_previews{};
+    std::array<CFontPreview*, kQuantityCount> m_previews{};
 };
 
 }  // namespace koral

@@ -13,6 +13,7 @@
 
 #include "link/ui/WaitComDlg.h"
 #include "resources/ui/DialogButtons.h"
+#include "resources/ui/TabOrder.h"
 #include "resources/ui/UiText.h"
 
 namespace koral {
@@ -40,6 +41,9 @@ CComDlg::CComDlg(Search search, QWidget* parent) : QDialog(parent), m_search(std
     m_current->setObjectName(QStringLiteral("1159"));
     refresh->setObjectName(QStringLiteral("1158"));
 
+    // The lists stand beside the choices that name them, which cannot be buddies.
+    m_comList->setAccessibleName(Tr(IDS_A11Y_COM_PORTS));
+    m_usbList->setAccessibleName(Tr(IDS_A11Y_USB_PORTS));
     auto* grid = new QGridLayout;
     grid->addWidget(m_comRadio, 0, 0);
     grid->addWidget(m_comList, 0, 1);
@@ -52,6 +56,10 @@ CComDlg::CComDlg(Search search, QWidget* parent) : QDialog(parent), m_search(std
     layout->addWidget(m_current);
     layout->addWidget(refresh);
     layout->addWidget(buttons);
+
+    // Tab goes line by line: the COM choice and its list, the USB choice, the
+    // serial number box and its list, then the rest.
+    SetTabOrder({m_comRadio, m_comList, m_usbRadio, m_serialCheck, m_usbList, refresh});
 
     connect(m_comRadio, &QRadioButton::clicked, this, &CComDlg::ApplyEnabling);
     connect(m_usbRadio, &QRadioButton::clicked, this, &CComDlg::ApplyEnabling);

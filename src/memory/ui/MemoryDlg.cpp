@@ -68,6 +68,7 @@ CMemoryDlg::CMemoryDlg(CMemoryDownload& download, MemoryDialogServices services,
     m_model = new CMemoryListModel(this);
     m_list = new QTableView;
     m_list->setObjectName(QStringLiteral("1033"));
+    m_list->setAccessibleName(Tr(IDS_A11Y_MEMORY_RECORDS));
     m_list->setModel(m_model);
     m_list->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);

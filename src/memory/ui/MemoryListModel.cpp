@@ -53,11 +53,31 @@ QVariant CMemoryListModel::data(const QModelIndex& index, int role) const {
 }
 
 QVariant CMemoryListModel::headerData(int section, Qt::Orientation orientation, int role) const {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
-        static_cast<std::size_t>(section) >= m_columns.size()) {
+    if (orientation != Qt::Horizontal || section < 0 || static_cast<std::size_t>(section) >= m_columns.size())
         return {};
+    const MemoryColumnInfo& column = m_columns[static_cast<std::size_t>(section)];
+    if (role == Qt::DisplayRole) return Tr(column.captionId);
+    if (role == Qt::AccessibleTextRole) return SpokenCaption(column);
+    return {};
+}
+
+QString CMemoryListModel::SpokenCaption(const MemoryColumnInfo& column) {
+    // The captions are abbreviated to fit their columns ("T1 °C", "Zaw. p. w.
+    // ppm"): assistive technology reads the quantity's whole name and its unit.
+    const auto quantity = [](int captionId, const char* unit) {
+        return Tr(captionId) + QStringLiteral(", ") + QString::fromUtf8(unit);
+    };
+    switch (column.column) {
+        case MemoryColumn::Number: return Tr(IDS_A11Y_RECORD_NUMBER);
+        case MemoryColumn::Time: return Tr(IDS_A11Y_DATE_AND_TIME);
+        case MemoryColumn::Temp1: return quantity(IDS_CAPTION_TEMP1, "°C");
+        case MemoryColumn::Temp2: return quantity(IDS_CAPTION_TEMP2, "°C");
+        case MemoryColumn::Humidity: return quantity(IDS_CAPTION_HUMIDITY, "%");
+        case MemoryColumn::Pressure: return quantity(IDS_CAPTION_PRESSURE, "hPa");
+        case MemoryColumn::DewPoint: return quantity(IDS_CAPTION_DEW_POINT, "°C");
+        case MemoryColumn::Vapour: return quantity(IDS_CAPTION_VAPOUR, "ppm");
     }
-    return Tr(m_columns[static_cast<std::size_t>(section)].captionId);
+    return Tr(column.captionId).trimmed();
 }
 
 }  // namespace koral

@@ -33,6 +33,9 @@ public:
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    // What assistive technology reads for a column: the whole name of its
+    // quantity and its unit, where the caption is abbreviated.
+    static QString SpokenCaption(const MemoryColumnInfo& column);
 
 private:
     std::vector<MemoryColumnInfo> m_columns;

@@ -38,13 +38,16 @@ CMemorySaveDlg::CMemorySaveDlg(MemorySaveInputs inputs, IMessageService& message
     auto* layout = new QVBoxLayout(this);
 
     auto* pathRow = new QHBoxLayout;
-    pathRow->addWidget(new QLabel(TrDialog("W pliku")));
+    auto* pathLabel = new QLabel(TrDialog("W pliku"));
+    pathRow->addWidget(pathLabel);
     m_pathEdit = new QLineEdit;
+    pathLabel->setBuddy(m_pathEdit);
     m_pathEdit->setObjectName(QStringLiteral("1036"));
     m_pathEdit->setMinimumWidth(m_pathEdit->fontMetrics().horizontalAdvance(QLatin1Char('M')) * 28);
     m_browse = new QPushButton(QStringLiteral("..."));
     m_browse->setObjectName(QStringLiteral("1038"));
     m_browse->setAutoDefault(false);
+    m_browse->setAccessibleName(Tr(IDS_A11Y_CHOOSE_FILE));
     m_browse->setFixedWidth(m_browse->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 24);
     pathRow->addWidget(m_pathEdit, 1);
     pathRow->addWidget(m_browse);
@@ -74,6 +77,7 @@ CMemorySaveDlg::CMemorySaveDlg(MemorySaveInputs inputs, IMessageService& message
     m_addComment->setObjectName(QStringLiteral("1115"));
     m_comment = new QPlainTextEdit;
     m_comment->setObjectName(QStringLiteral("1116"));
+    m_comment->setAccessibleName(Tr(IDS_A11Y_COMMENT));
     m_comment->setTabChangesFocus(true);
     m_comment->setFixedHeight(m_comment->fontMetrics().lineSpacing() * 4 + 12);
     m_addSerial = new QCheckBox(TrDialog("Dodaj numer seryjny panelu do komentarza"));

@@ -15,6 +15,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "resources/ui/TabOrder.h"
 #include "resources/ui/UiText.h"
 
 namespace koral {
@@ -60,6 +61,10 @@ CMemorySettingsDlg::CMemorySettingsDlg(const CKoralDecoder& panel, SettingsDialo
         // Only the arrows of the spin box show: the edit beside it holds the text.
         spin->setFixedWidth(spin->sizeHint().height());
         spin->setStyleSheet(QStringLiteral("QSpinBox { color: transparent; }"));
+        // The edit and its arrows are named by the group and the unit after them.
+        const QString name = interval->title() + QStringLiteral(", ") + TrDialog(kIntervalLabels[part]);
+        edit->setAccessibleName(name);
+        spin->setAccessibleName(name);
         m_intervalEdits[part] = edit;
         m_intervalSpins[part] = spin;
         intervalRow->addWidget(edit);
@@ -83,6 +88,8 @@ CMemorySettingsDlg::CMemorySettingsDlg(const CKoralDecoder& panel, SettingsDialo
     channels->addWidget(m_temp2, 0, 1);
     channels->addWidget(m_pressure, 1, 1);
     channels->addWidget(m_vapourBox, 2, 1);
+    // Tab reads the two columns line by line, as the eye does.
+    SetTabOrder({m_temp1, m_temp2, m_humidity, m_pressure, m_dewPointBox, m_vapourBox});
 
     auto* rangeBox = new QGroupBox(TrDialog("Zakres temperatury"), this);
     auto* rangeColumn = new QVBoxLayout(rangeBox);

@@ -55,6 +55,8 @@ void PaintHourglass(QPainter& painter, const QRect& area) {
 CWaitDlg::CWaitDlg(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint) {
     setModal(true);
     setFixedSize(kWaitWindowSize);
+    // The text is painted: assistive technology reads it as the window's name.
+    setAccessibleName(Tr(IDS_PLEASE_WAIT));
 }
 
 void CWaitDlg::CloseWait() {

@@ -49,8 +49,10 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
     auto* layout = new QVBoxLayout(this);
 
     auto* intervalRow = new QHBoxLayout;
-    intervalRow->addWidget(new QLabel(TrDialog("Interwał rejestracji")));
+    auto* intervalLabel = new QLabel(TrDialog("Interwał rejestracji"));
+    intervalRow->addWidget(intervalLabel);
     m_interval = new QTimeEdit;
+    intervalLabel->setBuddy(m_interval);
     m_interval->setObjectName(QStringLiteral("1045"));
     m_interval->setDisplayFormat(QStringLiteral("HH:mm:ss"));
     m_intervalSeconds = ClampRecordingInterval(settings.m_interval);
@@ -68,6 +70,8 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
     m_textPathLabel = new QLabel(TrDialog("W pliku"));
     m_textPath = new QLineEdit(FromStd(settings.m_textFileName));
     m_textBrowse = new QPushButton(QStringLiteral("..."));
+    m_textPathLabel->setBuddy(m_textPath);
+    m_textBrowse->setAccessibleName(Tr(IDS_A11Y_CHOOSE_FILE));
     textRow->addWidget(m_textPathLabel);
     textRow->addWidget(m_textPath, 1);
     textRow->addWidget(m_textBrowse);
@@ -91,6 +95,7 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
     m_addComment = new QCheckBox(TrDialog("Dodaj komentarz przy rozpoczęciu rejestracji:"));
     m_addComment->setChecked(settings.m_addComment);
     m_comment = new QLineEdit(FromStd(settings.m_comment));
+    m_comment->setAccessibleName(Tr(IDS_A11Y_COMMENT));
     m_addSerial = new QCheckBox(TrDialog("Dodaj numer seryjny panelu do komentarza"));
     m_addSerial->setChecked(settings.m_addSerial);
     layout->addWidget(m_addComment);
@@ -109,6 +114,16 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
         ++at;
     }
     layout->addWidget(group);
+    // The boxes stand in columns: Tab reads them line by line, as the eye does.
+    QWidget* previous = nullptr;
+    for (int line = 0; line < grid->rowCount(); ++line) {
+        for (int column = 0; column < grid->columnCount(); ++column) {
+            QLayoutItem* item = grid->itemAtPosition(line, column);
+            if (item == nullptr || item->widget() == nullptr) continue;
+            if (previous != nullptr) QWidget::setTabOrder(previous, item->widget());
+            previous = item->widget();
+        }
+    }
 
     // The binary file.
     m_logBinary = new QCheckBox(TrDialog("Rejestruj do pliku binarnego (używanego przez program Trendo)"));
@@ -118,6 +133,8 @@ CLogFileDlg::CLogFileDlg(RecordingSettings& settings, IMessageService& messages,
     m_binaryPathLabel = new QLabel(TrDialog("W pliku"));
     m_binaryPath = new QLineEdit(FromStd(settings.m_binaryFileName));
     m_binaryBrowse = new QPushButton(QStringLiteral("..."));
+    m_binaryPathLabel->setBuddy(m_binaryPath);
+    m_binaryBrowse->setAccessibleName(Tr(IDS_A11Y_CHOOSE_FILE));
     binaryRow->addWidget(m_binaryPathLabel);
     binaryRow->addWidget(m_binaryPath, 1);
     binaryRow->addWidget(m_binaryBrowse);

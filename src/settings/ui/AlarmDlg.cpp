@@ -31,6 +31,9 @@ CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services
             auto* signalled = new QCheckBox(TrDialog(kThresholdRows[row].quantity), box);
             signalled->setObjectName(QString::number(kThresholdBoxIds[i]));
             auto* edit = new SNumberEdit(kThresholdEditIds[i], box);
+            // Named by its row and its group: the box beside it cannot be a buddy.
+            edit->setAccessibleName(TrDialog(kThresholdRows[row].quantity) + QStringLiteral(", ") + box->title());
+            edit->setAccessibleDescription(QString::fromUtf8(kThresholdRows[row].unit));
             edit->SetDecimalPoint(m_decimalPoint);
             FitFieldTo(edit, QStringLiteral("-0000,0"));  // "-200,0" .. "1200,0"
             const int r = static_cast<int>(row);
@@ -49,7 +52,10 @@ CAlarmDlg::CAlarmDlg(const CKoralDecoder& panel, SettingsDialogServices services
     FitFieldTo(m_delay, QStringLiteral("000"));
     connect(m_delay, &CLeaveEdit::Left, this, &CAlarmDlg::OnDelayLeft);
     auto* delayRow = new QHBoxLayout;
-    delayRow->addWidget(new QLabel(TrDialog("Czas odraczania sygnalizacji alarmu"), this));
+    auto* delayLabel = new QLabel(TrDialog("Czas odraczania sygnalizacji alarmu"), this);
+    delayLabel->setBuddy(m_delay);
+    m_delay->setAccessibleDescription(TrDialog("min"));
+    delayRow->addWidget(delayLabel);
     delayRow->addWidget(m_delay);
     delayRow->addWidget(new QLabel(TrDialog("min"), this));
     delayRow->addStretch();

@@ -43,12 +43,9 @@ CModemAlarmDlg::CModemAlarmDlg(const CKoralDecoder& panel, SettingsDialogService
         auto* grid = new QGridLayout(box);
         for (std::size_t row = 0; row < kThresholdRows.size(); ++row) {
             const std::size_t entry = group == 2 ? 8 + row : 2 * row + static_cast<std::size_t>(group);
-            auto* edit = new SNumberEdit(kModemAlarmEditIds[entry], box);
-            edit->SetDecimalPoint(m_decimalPoint);
-            FitFieldTo(edit, QStringLiteral("-0000,0"));  // "-200,0" .. "1200,0"
-            m_entries[entry] = edit;
-            connect(edit, &SNumberEdit::Left, this, [this, entry] { OnEntryLeft(entry); });
             const int r = static_cast<int>(row);
+            // The row's box (or label) first, so that Tab reaches it before
+            // the entry beside it.
             if (group == 2) {
                 grid->addWidget(new QLabel(TrDialog(kThresholdRows[row].quantity), box), r, 0);
             } else {
@@ -57,6 +54,14 @@ CModemAlarmDlg::CModemAlarmDlg(const CKoralDecoder& panel, SettingsDialogService
                 m_signalled[entry] = signalled;
                 grid->addWidget(signalled, r, 0);
             }
+            auto* edit = new SNumberEdit(kModemAlarmEditIds[entry], box);
+            // Named by its row and its group: the box beside it cannot be a buddy.
+            edit->setAccessibleName(TrDialog(kThresholdRows[row].quantity) + QStringLiteral(", ") + box->title());
+            edit->setAccessibleDescription(QString::fromUtf8(kThresholdRows[row].unit));
+            edit->SetDecimalPoint(m_decimalPoint);
+            FitFieldTo(edit, QStringLiteral("-0000,0"));  // "-200,0" .. "1200,0"
+            m_entries[entry] = edit;
+            connect(edit, &SNumberEdit::Left, this, [this, entry] { OnEntryLeft(entry); });
             grid->addWidget(edit, r, 1);
             grid->addWidget(new QLabel(QString::fromUtf8(kThresholdRows[row].unit), box), r, 2);
         }
@@ -68,6 +73,8 @@ CModemAlarmDlg::CModemAlarmDlg(const CKoralDecoder& panel, SettingsDialogService
     connect(m_hours, &CLeaveEdit::Left, this, [this] { OnRepeatLeft(m_hours, RepeatHoursTextOnLeave); });
     connect(m_minutes, &CLeaveEdit::Left, this, [this] { OnRepeatLeft(m_minutes, RepeatMinutesTextOnLeave); });
     auto* repeat = new QGroupBox(TrDialog("Czas powtarzania alarmu"), this);
+    m_hours->setAccessibleName(repeat->title() + QStringLiteral(", ") + TrDialog("godziny"));
+    m_minutes->setAccessibleName(repeat->title() + QStringLiteral(", ") + TrDialog("minuty"));
     auto* repeatRow = new QHBoxLayout;
     repeatRow->addWidget(m_hours);
     repeatRow->addWidget(new QLabel(TrDialog("h"), repeat));

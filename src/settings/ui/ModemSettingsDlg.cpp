@@ -85,16 +85,25 @@ CModemSettingsDlg::CModemSettingsDlg(const CKoralDecoder& panel, SettingsDialogS
     m_apn->setMinimumWidth(longWidth / 2);
     m_login->setMinimumWidth(longWidth / 2);
 
+    // A label names the field it stands before; the address's four parts and
+    // the port share one label, so they are named one by one.
+    const auto labelFor = [this](const char* text, QWidget* field) {
+        auto* label = new QLabel(TrDialog(text), this);
+        label->setBuddy(field);
+        return label;
+    };
+    for (int part = 0; part < 4; ++part) m_ip->Field(part)->setAccessibleName(TrArg(IDS_A11Y_IP_PART, part + 1));
+    m_port->setAccessibleName(Tr(IDS_A11Y_SERVER_PORT));
     auto* server = new QGridLayout;
-    server->addWidget(new QLabel(TrDialog("Nazwa stacji"), this), 0, 0);
+    server->addWidget(labelFor("Nazwa stacji", m_station), 0, 0);
     server->addWidget(m_station, 0, 1, 1, 3);
     server->addWidget(new QLabel(TrDialog("IP : Port"), this), 1, 0);
     server->addWidget(m_ip, 1, 1);
     server->addWidget(new QLabel(QStringLiteral(":"), this), 1, 2);
     server->addWidget(m_port, 1, 3);
-    server->addWidget(new QLabel(TrDialog("APN"), this), 2, 0);
+    server->addWidget(labelFor("APN", m_apn), 2, 0);
     server->addWidget(m_apn, 2, 1, 1, 3);
-    server->addWidget(new QLabel(TrDialog("Nazwa użytkownika PAP"), this), 3, 0);
+    server->addWidget(labelFor("Nazwa użytkownika PAP", m_login), 3, 0);
     server->addWidget(m_login, 3, 1, 1, 3);
 
     // The numbers are entered without their leading "+", which stands before them.
@@ -107,7 +116,9 @@ CModemSettingsDlg::CModemSettingsDlg(const CKoralDecoder& panel, SettingsDialogS
         m_numbers[i]->setMinimumWidth(
             m_numbers[i]->fontMetrics().horizontalAdvance(QString(kModemNumberLength + 1, QLatin1Char('0'))) + 12);
         const int row = static_cast<int>(i);
-        numbers->addWidget(new QLabel(TrDialog(kNumberLabels[i]), sms), row, 0);
+        auto* numberLabel = new QLabel(TrDialog(kNumberLabels[i]), sms);
+        numberLabel->setBuddy(m_numbers[i]);
+        numbers->addWidget(numberLabel, row, 0);
         auto* plus = new QLabel(QStringLiteral("+"), sms);
         // The "+" stands before a number typed without it, and gives way to
         // the number's own: one "+" shows either way.

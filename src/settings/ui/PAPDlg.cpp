@@ -19,7 +19,9 @@ CPAPDlg::CPAPDlg(const CKoralDecoder& panel, SettingsDialogServices services, QW
     m_edit = new CSecretEdit(kPapEditId, this);
     m_edit->setMinimumWidth(m_edit->fontMetrics().horizontalAdvance(QString(20, QLatin1Char('0'))));
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(TrDialog("Hasło użytkownika PAP"), this));
+    auto* label = new QLabel(TrDialog("Hasło użytkownika PAP"), this);
+    label->setBuddy(m_edit);
+    row->addWidget(label);
     row->addWidget(m_edit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);

@@ -17,7 +17,9 @@ CPinDlg::CPinDlg(const CKoralDecoder& panel, SettingsDialogServices services, QW
     // anything but four digits rather than cutting or dropping keys unseen.
     m_edit = new CSecretEdit(kPinEditId, this);
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(TrDialog("Numer PIN"), this));
+    auto* label = new QLabel(TrDialog("Numer PIN"), this);
+    label->setBuddy(m_edit);
+    row->addWidget(label);
     row->addWidget(m_edit);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);

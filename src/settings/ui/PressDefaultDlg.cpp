@@ -23,6 +23,10 @@ CPressDefaultDlg::CPressDefaultDlg(const CKoralDecoder& panel, SettingsDialogSer
     FitFieldTo(m_pressure, QStringLiteral("00000"));
     connect(m_pressure, &SNumberEdit::Left, this, &CPressDefaultDlg::OnPressureLeft);
 
+    // The field has no label of its own: the dialog's title says what it holds.
+    m_pressure->setAccessibleName(Tr(IDS_A11Y_DEFAULT_PRESSURE));
+    m_pressure->setAccessibleDescription(QStringLiteral("hPa"));
+
     auto* row = new QHBoxLayout;
     row->addWidget(m_pressure);
     row->addWidget(new QLabel(QStringLiteral("hPa"), this));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "display/Contrast.h"
 #include "protocol/Firmware.h"
 #include "resources/ui/UiText.h"
 #include "settings/PanelDialogs.h"
@@ -19,6 +20,23 @@
 
 namespace koral {
 namespace {
+
+// The styles' colours are dark and need a light ground. Where the desktop's
+// palette gives `ground` dark (a dark or high-contrast desktop), the control
+// is given white paper and black text, so every style stays readable.
+void KeepALightGround(QWidget* control, QPalette::ColorRole ground, QPalette::ColorRole text) {
+    const QColor g = control->palette().color(ground);
+    const ColorRef groundRef = MakeRgb(g.red(), g.green(), g.blue());
+    const bool readable = std::all_of(kAllPrintStyles.begin(), kAllPrintStyles.end(), [&](PrintStyle style) {
+        const CRgb c = StyleColour(style);
+        return ContrastRatio(MakeRgb(c.red, c.green, c.blue), groundRef) >= kMinimumTextContrast;
+    });
+    if (readable) return;
+    QPalette paper = control->palette();
+    paper.setColor(ground, Qt::white);
+    paper.setColor(text, Qt::black);
+    control->setPalette(paper);
+}
 
 QRadioButton* NewRadio(const QString& text, int id, QWidget* parent) {
     auto* radio = new QRadioButton(text, parent);
@@ -48,11 +66,12 @@ struct StyleSample {
     PrintStyle style;
     const char* sample;
     int id;
+    int nameId;  // what assistive technology reads for the sample
 };
 constexpr std::array<StyleSample, 3> kStyleSamples{{
-    {PrintStyle::Normal, "A B C", 1140},
-    {PrintStyle::Condensed, "ABC", 1141},
-    {PrintStyle::Wide, "A   B   C", 1142},
+    {PrintStyle::Normal, "A B C", 1140, IDS_A11Y_NORMAL_PRINT},
+    {PrintStyle::Condensed, "ABC", 1141, IDS_A11Y_CONDENSED_PRINT},
+    {PrintStyle::Wide, "A   B   C", 1142, IDS_A11Y_WIDE_PRINT},
 }};
 
 }  // namespace
@@ -82,19 +101,24 @@ CPrintFlagDlg::CPrintFlagDlg(const CKoralDecoder& panel, SettingsDialogServices 
 
     auto* headerBox = new QGroupBox(TrDialog("Nagłówek"), this);
     m_header = new CPrintHeaderEdit(kPrintHeaderEditId, headerBox);
+    m_header->setAccessibleName(headerBox->title());
     QFont fixed(QStringLiteral("Monospace"));
     fixed.setStyleHint(QFont::TypeWriter);
     m_header->setFont(fixed);
     const QFontMetrics metrics(fixed);
     m_header->setMinimumWidth(metrics.horizontalAdvance(QString(kPrintHeaderMaxBytes / 2, QLatin1Char('W'))));
     m_header->setFixedHeight(metrics.lineSpacing() * 4 + 12);
+    KeepALightGround(m_header, QPalette::Base, QPalette::Text);
     auto* styleRow = new QHBoxLayout;
     auto* styles = new QButtonGroup(this);
     for (const StyleSample& s : kStyleSamples) {
         auto* button = new QPushButton(QString::fromUtf8(s.sample), headerBox);
         button->setObjectName(QString::number(s.id));
+        // The sample shows the style; the name says it.
+        button->setAccessibleName(Tr(s.nameId));
         button->setCheckable(true);
         button->setFont(fixed);
+        KeepALightGround(button, QPalette::Button, QPalette::ButtonText);
         const CRgb rgb = StyleColour(s.style);
         button->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);").arg(rgb.red).arg(rgb.green).arg(rgb.blue));
         styles->addButton(button);

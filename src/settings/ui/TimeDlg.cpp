@@ -64,6 +64,8 @@ CTimeDlg::CTimeDlg(const CKoralDecoder& panel, SettingsDialogServices services,
     m_time = new QTimeEdit(this);
     m_time->setObjectName(QString::number(kTimePickerId));
     m_time->setDisplayFormat(LocaleTimeFormat());
+    m_calendar->setAccessibleName(Tr(IDS_A11Y_DATE));
+    m_time->setAccessibleName(Tr(IDS_A11Y_TIME));
     m_computerTime = new QPushButton(TrDialog("Czas PC"), this);
     m_computerTime->setObjectName(QStringLiteral("1006"));
     m_computerTime->setAutoDefault(false);

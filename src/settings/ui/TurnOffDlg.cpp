@@ -24,6 +24,7 @@ CTurnOffDlg::CTurnOffDlg(const CKoralDecoder& panel, SettingsDialogServices serv
     m_time->setTimeRange(QTime(0, 0, 0), QTime(0, longest.minutes, longest.seconds));
     m_time->setTime(QTime(0, 0, 0));
     m_time->setEnabled(false);
+    m_time->setAccessibleName(Tr(IDS_A11Y_AUTO_OFF_TIME));
 
     auto* note = new QLabel(TrDialog("Czas zostanie ustawiony z rozdzielczością 5 sekund"), this);
     note->setWordWrap(true);
