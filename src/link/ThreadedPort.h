@@ -27,10 +27,11 @@ constexpr int kFrameWriteLimitMs = 200;
 // processor busy. A stop request ends the pause at once.
 constexpr int kReopenPeriodMs = 1000;
 // After the first byte of a burst the reader lets the rest of it arrive for
-// this long and then takes every waiting byte in one read: at 9600 baud about
-// ten bytes per wake-up instead of one. Far below the panel's pauses (the
-// next frame waits for a whole silent read period anyway).
-constexpr int kBurstGatherMs = 10;
+// this long and then takes every waiting byte in one read: at 9600 baud a
+// whole reply of the polling cycle (up to 57 bytes) per wake-up instead of
+// one byte. It costs the cycle nothing: the silent period before the next
+// frame runs from the burst's last byte, and this is shorter than that period.
+constexpr int kBurstGatherMs = 60;
 // Most bytes one burst delivers.
 constexpr int kBurstBytes = 512;
 // One byte on the panel's line: 10 bits (8N1) at 9600 baud.

@@ -342,14 +342,14 @@ TEST_F(ReaderLoop, AByteArrivingWhileAFrameWaitsDelaysItUntilAWholeSilentPeriod)
 
 // The silent period before a frame runs from the last byte received: a burst
 // of n bytes ended (n - 1) byte times after its first byte, and no later than
-// the gathering (10 ms on the scripted clock).
+// the gathering (60 ms on the scripted clock).
 TEST_F(ReaderLoop, TheSilentPeriodRunsFromTheLastByteNotFromTheEndOfTheGathering) {
     struct Case {
         int bytes;
         int secondReadLimitMs;
     };
-    // 100 - 10 + ceil((n - 1) * 1.0417 ms), at most 100.
-    const Case cases[] = {{1, 90}, {2, 92}, {5, 95}, {10, 100}, {11, 100}, {40, 100}};
+    // 100 - 60 + ceil((n - 1) * 1.0417 ms), at most 100.
+    const Case cases[] = {{1, 40}, {2, 42}, {5, 45}, {40, 81}, {58, 100}, {100, 100}};
     for (const Case& c : cases) {
         CByteRecorder bytes;
         CScriptedPort line;
