@@ -40,11 +40,13 @@ private:
 
 TrendFileKind DetectTrendFileKind(std::string_view path, std::string_view firstBytes) {
     if (EndsWithTrd(path)) return TrendFileKind::Binary;
-    if (firstBytes.size() < kStampLength + 1) return TrendFileKind::Unknown;
+    // Decided as soon as a byte cannot start a binary record, so a short
+    // foreign file is read (and refused) as text instead of waiting for more.
     const std::string plain = DescrambleBytes(firstBytes.substr(0, kStampLength + 1));
-    for (std::size_t i = 0; i < kStampLength; ++i) {
+    for (std::size_t i = 0; i < plain.size() && i < kStampLength; ++i) {
         if (plain[i] < '0' || plain[i] > '9') return TrendFileKind::Text;
     }
+    if (plain.size() < kStampLength + 1) return TrendFileKind::Unknown;
     return plain[kStampLength] == '$' ? TrendFileKind::Binary : TrendFileKind::Text;
 }
 

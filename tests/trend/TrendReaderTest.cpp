@@ -484,7 +484,10 @@ TEST_F(TrendFileTest, RecognisesTheKindByExtensionOrByItsFirstBytes) {
     EXPECT_EQ(DetectTrendFileKind("a.TRD", ""), TrendFileKind::Binary);
     EXPECT_EQ(DetectTrendFileKind("a.bin", binary), TrendFileKind::Binary);
     EXPECT_EQ(DetectTrendFileKind("a.csv", "Data i Godzina   \t"), TrendFileKind::Text);
-    EXPECT_EQ(DetectTrendFileKind("a.csv", "Data"), TrendFileKind::Unknown);
+    // Undecided only while every byte could still start a binary record.
+    EXPECT_EQ(DetectTrendFileKind("a.csv", "Data"), TrendFileKind::Text);
+    EXPECT_EQ(DetectTrendFileKind("a.csv", binary.substr(0, 5)), TrendFileKind::Unknown);
+    EXPECT_EQ(DetectTrendFileKind("a.csv", ""), TrendFileKind::Unknown);
 }
 
 TEST_F(TrendFileTest, FollowsAGrowingFileAndStartsAgainWhenItShrinks) {
@@ -514,7 +517,7 @@ TEST_F(TrendFileTest, AFileWithTooFewBytesToTellIsReadAsText) {
     Append(path, "Data");
     CTrendFile file(path, DateOrder::DayFirst);
     file.Poll();
-    EXPECT_EQ(file.Kind(), TrendFileKind::Unknown);
+    EXPECT_EQ(file.Kind(), TrendFileKind::Text) << "its first byte cannot start a binary record";
     file.Finish();
     EXPECT_EQ(file.Report().refusal, TrendRefusal::NoHeader);
 }

@@ -211,13 +211,16 @@ TEST(TrendDateOrder, ADateAgainstTheDecidedOrderIsDamaged) {
 }
 
 TEST(TrendFileRefusal, ATextFileWithoutHeaderIsRefusedWhileItIsFollowedToo) {
-    const test::TempFolder folder;
-    const std::string path = (folder.Path() / "passwd").string();
-    std::ofstream(path, std::ios::binary) << "root:x:0:0:root:/root:/bin/bash\n";
-    CTrendFile file(path, DateOrder::DayFirst);
-    file.Poll();  // no Finish: a file being written
-    EXPECT_EQ(file.Report().refusal, TrendRefusal::NoHeader);
-    EXPECT_EQ(file.Report().refusedAt, 1u);
+    // Also a file shorter than a binary record's time stamp.
+    for (const char* text : {"root:x:0:0:root:/root:/bin/bash\n", "hello\n", "a\nb\n"}) {
+        const test::TempFolder folder;
+        const std::string path = (folder.Path() / "foreign").string();
+        std::ofstream(path, std::ios::binary) << text;
+        CTrendFile file(path, DateOrder::DayFirst);
+        file.Poll();  // no Finish: a file being written
+        EXPECT_EQ(file.Report().refusal, TrendRefusal::NoHeader) << text;
+        EXPECT_EQ(file.Report().refusedAt, 1u) << text;
+    }
 }
 
 }  // namespace
