@@ -3,9 +3,10 @@
 # build for a bounded time, starting from its committed seed corpus. Fails on
 # any finding.
 #
-# With --merge, what the run found is merged into the committed seed corpus:
-# libFuzzer's -merge=1 adds to it only the found inputs that add coverage
-# (the committed seeds stay as they are), so the
+# With --merge, what the run found is merged into the committed corpus: the
+# inputs that add coverage to the seeds and to what earlier campaigns found
+# join the latter in found/ (libFuzzer reads a corpus folder with its
+# subfolders; the hand-made seeds stay as they are), so the
 # short runs of CI start where the last long campaign ended:
 #   bash scripts/run-fuzzers.sh --merge build-fuzz 600
 set -euo pipefail
@@ -36,13 +37,24 @@ for target in "${targets[@]}"; do
   echo "-- $name for ${seconds}s (seeds: $seeds)"
   (cd "$work" && "$target" -max_total_time="$seconds" -max_len=1100 -print_final_stats=1 "$work" "$seeds")
   if ((merge)); then
+    found="$seeds/found"
+    mkdir -p "$found"
     before=$(find "$seeds" -type f | wc -l)
+    # libFuzzer adds to the first folder what the others add to its coverage:
+    # it starts as everything kept so far, and its new files (named by their
+    # content's hash) go to found/.
+    merged=$(mktemp -d)
+    find "$seeds" -type f -exec cp {} "$merged/" \;
     log=$(mktemp)
-    "$target" -merge=1 -max_len=1100 "$seeds" "$work" > "$log" 2>&1 || {
+    "$target" -merge=1 -max_len=1100 "$merged" "$work" > "$log" 2>&1 || {
       cat "$log" >&2
       exit 1
     }
-    rm -f "$log"
+    for input in "$merged"/*; do
+      name=$(basename "$input")
+      [[ -e $seeds/$name || -e $found/$name ]] || cp "$input" "$found/"
+    done
+    rm -rf "$merged" "$log"
     echo "   corpus $before -> $(find "$seeds" -type f | wc -l) inputs"
   fi
   rm -rf "$work"

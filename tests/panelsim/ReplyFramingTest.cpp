@@ -117,9 +117,11 @@ namespace {
 
 // The reply fuzzer's seeds come from panelsim-reply-seeds: each is a request
 // code byte and a reply line the decoder accepts (declined ones are named so).
+// What fuzzing campaigns found is kept apart in found/ and may be anything.
 TEST(ReplyFuzzSeeds, AreRepliesTheDecoderAccepts) {
     size_t seen = 0;
     for (const auto& entry : std::filesystem::directory_iterator(KORAL_REPLY_CORPUS)) {
+        if (!entry.is_regular_file()) continue;
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         ASSERT_GE(bytes.size(), 3u) << entry.path();
