@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
         ReportMedian("  a paint of the chart alone (no change)", 9, 30, [&](int) { (void)chart.grab(); });
         // Zooming in and out again and panning back and forth keep the
         // whole year's density in view.
-        const auto [from, to] = chart.Range();
+        // Named copies: clang 14 cannot capture structured bindings.
+        const double from = chart.Range().first, to = chart.Range().second;
         ReportMedian("one zoom step + paint (whole year shown)", 10, 30, [&](int i) {
             chart.Zoom(i % 2 == 0 ? 0.8 : 1.25, (from + to) / 2);
             (void)chart.grab();
