@@ -61,10 +61,15 @@ CLocalTimeResolver::Readings CLocalTimeResolver::ReadingsOf(std::int64_t local) 
 std::int64_t CLocalTimeResolver::Resolve(std::int64_t local) {
     const Readings readings = ReadingsOf(local);
     std::int64_t instant = readings.first;
-    // Back from the first pass into the repeated hour: the second pass.
-    if (readings.second != readings.first && m_last > readings.first && m_last <= readings.second) {
-        instant = readings.second;
+    if (readings.second != readings.first) {
+        // Back from the first pass into the repeated hour: the second pass.
+        const bool steppedBack = m_last > readings.first && m_last <= readings.second;
+        // The same time again, the records an hour (the change) apart: the
+        // second pass. A time written twice in a denser recording stays.
+        const bool sameTimeOneChangeOn = m_last == readings.first && m_lastStep >= readings.second - readings.first;
+        if (steppedBack || sameTimeOneChangeOn) instant = readings.second;
     }
+    m_lastStep = m_last == INT64_MIN ? 0 : instant - m_last;
     m_last = instant;
     return instant;
 }

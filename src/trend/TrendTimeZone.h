@@ -39,8 +39,10 @@ public:
     explicit CLocalTimeResolver(CTrendTimeZone zone);
 
     // The instant of `local`: in the repeated hour the first pass, unless the
-    // time stepped back from the first pass to it (the second pass); a time
-    // of the skipped spring hour as if the clock had not moved yet.
+    // time stepped back from the first pass to it (the second pass), or came
+    // again an hour after the record before it (a record every hour: the
+    // second pass of the same time); a time of the skipped spring hour as if
+    // the clock had not moved yet.
     std::int64_t Resolve(std::int64_t local);
     // Both readings of a local time: equal unless it is in the repeated hour.
     struct Readings {
@@ -62,6 +64,7 @@ private:
     CTrendTimeZone m_zone;
     Day m_day;
     std::int64_t m_last = INT64_MIN;
+    std::int64_t m_lastStep = 0;  // from the instant before m_last to m_last
 };
 
 }  // namespace koral

@@ -65,6 +65,34 @@ TEST(TrendTimeZone, TheRepeatedAutumnHourIsReadInTheOrderRecorded) {
     EXPECT_EQ(table.TypicalSpacing(), 1200);
 }
 
+TEST(TrendTimeZone, ARecordEveryHourTakesTheRepeatedTimeAsTheSecondPass) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> times;   // local, 25 October
+        std::vector<std::int64_t> steps;  // real seconds between the records
+    };
+    const Case cases[] = {
+        // 02:15 CEST is 00:15 UTC; the next record, 02:15 CET, is 01:15 UTC.
+        {"hourly across the change",
+         {"00:15:00", "01:15:00", "02:15:00", "02:15:00", "03:15:00"},
+         {3600, 3600, 3600, 3600}},
+        {"hourly, the repeated time last", {"01:15:00", "02:15:00", "02:15:00"}, {3600, 3600}},
+        // A time written twice (a recording under load, before records were
+        // due on the clock) is no hour later.
+        {"a second written twice in the first pass", {"02:10:00", "02:10:01", "02:10:01", "02:10:02"}, {1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::pair<std::string, std::string>> lines;
+        for (const char* t : c.times) lines.emplace_back(std::string("25.10.2026 ") + t, "20.0");
+        const CTrendTable table = ReadText(Recording(lines), CentralEurope());
+        ASSERT_EQ(table.Size(), c.times.size());
+        std::vector<std::int64_t> steps;
+        for (std::size_t i = 1; i < table.Size(); ++i) steps.push_back(table.Times()[i] - table.Times()[i - 1]);
+        EXPECT_EQ(steps, c.steps);
+    }
+}
+
 TEST(TrendTimeZone, TheSkippedSpringHourIsNoStretchWithoutRecords) {
     // 01:40, 03:00, 03:20 local on 29 March: 20 minutes apart in real time.
     const CTrendTable table = ReadText(Recording({{"29.03.2026 01:20:00", "1"},
