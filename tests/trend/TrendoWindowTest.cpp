@@ -20,10 +20,13 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+
+#include <sys/resource.h>
 
 #include "TrendChartView.h"
 #include "TrendSamples.h"
@@ -314,6 +317,32 @@ TEST_F(TrendoWindowTest, ExportsTheVisibleRange) {
     ASSERT_TRUE(window.ExportPdf(pdf));
     EXPECT_GT(QFileInfo(png).size(), 1000);
     EXPECT_GT(QFileInfo(pdf).size(), 1000);
+}
+
+TEST_F(TrendoWindowTest, AnExportThatCannotBeWrittenWholeFailsAndKeepsTheEarlierFile) {
+    const auto records = test::SampleRecords(600, CalendarSeconds(2026, 11, 3, 8, 0, 0), 60, 9);
+    const std::string path = Write("known.trd", test::ExportBinary(records));
+    CTrendoWindow window;
+    window.OpenFiles({QString::fromStdString(path)}, true);
+    const std::string earlier = Write("export.csv", "an earlier export\r\n");
+    // A limit on the size of files written stands in for a full disk: the
+    // export is larger than it.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool exported = window.ExportCsv(QString::fromStdString(earlier));
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_FALSE(exported) << "a failed write is no export";
+    std::ifstream in(earlier, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "an earlier export\r\n");
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(m_folder.Path())) ++files;
+    EXPECT_EQ(files, 2u) << "no half-written file left beside it";
 }
 
 TEST_F(TrendoWindowTest, DerivedBelongsToEachFileAndFollowToTheFilesBeingWritten) {

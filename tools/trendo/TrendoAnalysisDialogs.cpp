@@ -7,13 +7,13 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
-#include <QFile>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSaveFile>
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -152,8 +152,8 @@ void CAggregatesDialog::Update() {
 }
 
 bool CAggregatesDialog::ExportCsv(const QString& path) const {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
     QStringList lines;
     QStringList header;
     for (int c = 0; c < m_table->columnCount(); ++c) header << CsvCell(m_table->horizontalHeaderItem(c)->text());
@@ -168,7 +168,7 @@ bool CAggregatesDialog::ExportCsv(const QString& path) const {
     }
     if (!m_mkt->text().isEmpty()) lines << CsvCell(T(Text::Mkt)) + QLatin1Char(';') + CsvCell(m_mkt->text());
     const QByteArray bytes = (lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n")).toUtf8();
-    return out.write(bytes) == bytes.size();
+    return out.write(bytes) == bytes.size() && out.commit();
 }
 
 CHistogramDialog::CHistogramDialog(AnalysisInput input, QWidget* parent)

@@ -24,6 +24,7 @@
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTableWidget>
@@ -47,12 +48,12 @@ QColor FromColorRef(ColorRef c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c))
 
 // The order of the columns of the program's text file.
 constexpr std::array<std::pair<Quantity, int>, kQuantityCount> kCsvColumns = {{
-    {Quantity::Temp1, 160},
-    {Quantity::Temp2, 161},
-    {Quantity::Pressure, 163},
-    {Quantity::Humidity, 164},
-    {Quantity::DewPoint, 162},
-    {Quantity::Vapour, 165},
+    {Quantity::Temp1, IDS_RECORD_TEMP1},
+    {Quantity::Temp2, IDS_RECORD_TEMP2},
+    {Quantity::Pressure, IDS_RECORD_PRESSURE},
+    {Quantity::Humidity, IDS_RECORD_HUMIDITY},
+    {Quantity::DewPoint, IDS_RECORD_DEW_POINT},
+    {Quantity::Vapour, IDS_RECORD_VAPOUR},
 }};
 
 QString CsvField(const QString& text) {
@@ -741,8 +742,10 @@ bool CTrendoWindow::ExportPng(const QString& path) { return WritePngReport(path,
 bool CTrendoWindow::ExportPdf(const QString& path) { return WritePdfReport(path, Report(), m_pageLayout); }
 
 bool CTrendoWindow::ExportCsv(const QString& path) {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    // Written beside and renamed over the file only when whole: a full disk
+    // fails the export and leaves an earlier file as it was.
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
     const UiLanguage language = IsPolish() ? UiLanguage::Polish : UiLanguage::English;
     QString text;
     for (const CTrendChartView* chart : m_charts) {
@@ -750,8 +753,8 @@ bool CTrendoWindow::ExportCsv(const QString& path) {
             const CTrendTable& table = *layer.table;
             const auto [from, to] = chart->Range();
             text += layer.label + QStringLiteral("\r\n");
-            text += CsvField(
-                QString::fromUtf8(TextOf(166, language).data(), static_cast<int>(TextOf(166, language).size())));
+            const std::string_view dateTimeText = TextOf(IDS_RECORD_DATE_TIME, language);
+            text += CsvField(QString::fromUtf8(dateTimeText.data(), static_cast<int>(dateTimeText.size())));
             for (const auto& [q, caption] : kCsvColumns) {
                 if (!table.Present(q)) continue;
                 const std::string_view captionText = TextOf(caption, language);
@@ -774,7 +777,7 @@ bool CTrendoWindow::ExportCsv(const QString& path) {
         }
     }
     const QByteArray bytes = text.toUtf8();
-    return out.write(bytes) == bytes.size();
+    return out.write(bytes) == bytes.size() && out.commit();
 }
 
 TrendoView CTrendoWindow::CurrentView() const {
@@ -796,10 +799,10 @@ TrendoView CTrendoWindow::CurrentView() const {
 }
 
 bool CTrendoWindow::SaveView(const QString& path) const {
-    QFile out(path);
-    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    QSaveFile out(path);
+    if (!out.open(QIODevice::WriteOnly)) return false;
     const QByteArray json = ViewToJson(CurrentView());
-    return out.write(json) == json.size();
+    return out.write(json) == json.size() && out.commit();
 }
 
 QStringList CTrendoWindow::OpenView(const QString& path, bool quiet) {
