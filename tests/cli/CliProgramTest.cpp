@@ -54,16 +54,6 @@ struct ExpectedRows {
     CLiveDisplay display{simulation.panelState, host};
 };
 
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
-    return lines;
-}
-
 class CliProgram : public testing::Test {
 protected:
     CPortsDir ports;
