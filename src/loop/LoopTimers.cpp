@@ -30,6 +30,8 @@ bool CTimerView::IsRunning(int id) const {
     return InBlock(id) && m_owner.m_loop.IsRunning(m_block * kTimerBlockSpan + id);
 }
 
+std::int64_t CTimerView::NowMs() const { return m_owner.m_loop.NowMs(); }
+
 void CTimerView::Deliver(int id) {
     // A single-shot timer is over once it fired.
     if (!m_owner.m_loop.IsRunning(m_block * kTimerBlockSpan + id)) m_started.erase(id);

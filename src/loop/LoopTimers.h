@@ -28,6 +28,8 @@ public:
     void Start(int id, int periodMs, bool singleShot = false) override;
     void Stop(int id) override;
     bool IsRunning(int id) const override;
+    // The loop's clock: the times a session measures are its timers' times.
+    std::int64_t NowMs() const override;
 
 private:
     friend class CLoopTimers;

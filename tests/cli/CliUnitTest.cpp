@@ -247,6 +247,10 @@ TEST(ServeConfig, PanelsBrokerAndModbus) {
         {"[panel a]\nport = COM1\n[panel b]\nport = com1\n", "named twice"},
         {"[panel a]\nport = COM1\nunit = 2\n[panel b]\nport = COM2\n", "taken twice"},
         {"[panel a]\nport = COM1\nunit = 300\n", "unit"},
+        {"[panel a]\nport = COM1\ncsv = /var/log/k.csv\n[panel b]\nport = COM2\ncsv = /var/log/./k.csv\n",
+         "[panel b] csv: /var/log/./k.csv is another panel's file"},
+        {"[panel a]\nport = COM1\ntrd = k.trd\n[panel b]\nport = COM2\ncsv = k.trd\n", "another panel's file"},
+        {"[panel a]\nport = COM1\ncsv = k\ntrd = k\n", "[panel a] trd: k is the csv file too"},
         {"[mqtt]\nurl = mqtt://u:pw@h\n[panel a]\nport = COM1\n", "password"},
         {"[modbus]\nlisten = x\n[panel a]\nport = COM1\n", "[modbus] listen"},
         {"[general]\nlang = de\n[panel a]\nport = COM1\n", "lang"},
@@ -671,6 +675,19 @@ TEST(LoopTimers, EachViewHasTheSameIdsOfItsOwn) {
     EXPECT_FALSE(b->IsRunning(-1));
     b->Start(kTimerBlockSpan, 1);  // out of its block: ignored
     EXPECT_FALSE(b->IsRunning(kTimerBlockSpan));
+}
+
+TEST(LoopTimers, AViewTellsTheTimeOfItsLoopsClock) {
+    // A session's freshness and its records due on the clock are measured
+    // on the clock its timers run on, a virtual one included.
+    struct CFixedClock final : ITimerService {
+        void Start(int, int, bool) override {}
+        void Stop(int) override {}
+        bool IsRunning(int) const override { return false; }
+        std::int64_t NowMs() const override { return 123456; }
+    } clock;
+    CLoopTimers timers(clock);
+    EXPECT_EQ(timers.MakeView()->NowMs(), 123456);
 }
 
 TEST(PollLoop, TimersFireByDueTimeAndCanBeStoppedOrRestartedFromAHandler) {

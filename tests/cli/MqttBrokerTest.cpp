@@ -169,8 +169,10 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
     // An earlier version's config of the pressure, retained by the broker.
     subscriber.PublishRetained("homeassistant/sensor/koral_4321_pressure/config", "{\"name\":\"old\"}");
     CChildProgram cli;
+    // The download goes into the user's state folder, which is not there yet.
+    const std::string stateHome = (folder.Path() / "state").string();
     ASSERT_TRUE(cli.Launch(kCliProgram, {"record", "--port", "COM3", "--mqtt", Url(), "--mqtt-interval", "1s"},
-                           {"STATE_DIRECTORY=" + folder.Path().string()}));
+                           {"XDG_STATE_HOME=" + stateHome}));
 
     const auto state = subscriber.WaitFor("koral/4321/state");
     ASSERT_TRUE(state) << cli.errors;
@@ -242,7 +244,7 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
     const nlohmann::json result = nlohmann::json::parse(download->payload);
     EXPECT_EQ(result["ok"], true) << download->payload;
     const std::string file = result.value("file", "");
-    EXPECT_EQ(file.rfind(folder.Path().string() + "/koral-4321-memory-", 0), 0u) << file;
+    EXPECT_EQ(file.rfind(stateHome + "/koral/koral-4321-memory-", 0), 0u) << file;
     EXPECT_FALSE(ReadFile(file).empty());
     EXPECT_EQ(state->payload.find("???"), std::string::npos);
 

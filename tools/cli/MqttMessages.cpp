@@ -79,7 +79,8 @@ std::string DeviceConfigJson(const MqttTopics& topics, const ProbeAvailability& 
                          {"payload_available", "online"},
                          {"payload_not_available", "offline"},
                          {"qos", 1}};
-    return config.dump();
+    // The id may be a port name of any bytes: replaced, never thrown over.
+    return config.dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
 std::string CommandResultJson(std::string_view command, bool ok, std::string_view message, std::string_view file) {

@@ -2,6 +2,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "app/StandardOptions.h"
 #include "display/ProbeConfiguration.h"
@@ -229,6 +231,14 @@ void CPanelRunner::SetClock() {
 void CPanelRunner::Download(const std::string& format) {
     if (m_context.stateDirectory.empty()) {
         Finish(false, "no state directory to write the download into");
+        return;
+    }
+    // The user's state folder may not exist yet (the services get theirs
+    // from systemd): made now, before the panel is asked for anything.
+    std::error_code made;
+    std::filesystem::create_directories(m_context.stateDirectory, made);
+    if (made) {
+        Finish(false, "cannot make the folder " + m_context.stateDirectory + ": " + made.message());
         return;
     }
     // The name is ours, never the payload's: a command cannot choose a path.

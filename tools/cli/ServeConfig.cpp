@@ -1,6 +1,7 @@
 #include "ServeConfig.h"
 
 #include <charconv>
+#include <filesystem>
 
 #include "app/IniEx.h"
 
@@ -129,7 +130,22 @@ bool ParseServeConfig(const std::string& text, ServeConfig& config, std::string&
             }
             panel.modbusUnit = n;
         }
+        // One file takes one panel's records: a second recorder could not
+        // lock it and would record nothing for the whole run.
+        const auto sameFile = [](const std::string& a, const std::string& b) {
+            return !a.empty() && !b.empty() &&
+                   std::filesystem::path(a).lexically_normal() == std::filesystem::path(b).lexically_normal();
+        };
+        if (sameFile(panel.csvPath, panel.trdPath)) {
+            return Fail(error, section, "trd", panel.trdPath + " is the csv file too");
+        }
         for (const PanelPlan& other : c.panels) {
+            for (const std::string& path : {panel.csvPath, panel.trdPath}) {
+                if (sameFile(path, other.csvPath) || sameFile(path, other.trdPath)) {
+                    return Fail(error, section, path == panel.csvPath ? "csv" : "trd",
+                                path + " is another panel's file");
+                }
+            }
             if (other.port.ShortName() == panel.port.ShortName()) {
                 return Fail(error, section, "port", panel.port.Text() + " is named twice");
             }
