@@ -154,8 +154,15 @@ void CRecorder::StartTimer() {
 void CRecorder::MakeDurable() {
     if (!m_unsyncedSinceMs) return;
     if (m_host.NowMs() + m_timerPeriodMs - *m_unsyncedSinceMs < kDurableWithinMs) return;
-    for (CRecordFile* file : {&m_textFile, &m_binaryFile}) file->Sync();
-    m_unsyncedSinceMs.reset();
+    // A flush the disk refused (an I/O error, a full network share) may have
+    // lost records already written: said as a failed write, and tried again
+    // with the next record.
+    const bool textDurable = m_textFile.Sync();
+    const bool binaryDurable = m_binaryFile.Sync();
+    m_textWriteFailed = m_textWriteFailed || !textDurable;
+    m_binaryWriteFailed = m_binaryWriteFailed || !binaryDurable;
+    if (textDurable && binaryDurable) m_unsyncedSinceMs.reset();
+    UpdateWriteError();
 }
 
 void CRecorder::StopTimer() {
