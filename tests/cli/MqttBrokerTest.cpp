@@ -8,6 +8,7 @@
 
 #include <mosquitto.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include <condition_variable>
@@ -307,6 +308,73 @@ TEST_F(CliMqtt, ABrokerThatCannotBeReachedEndsTheRecordingWithItsCause) {
         EXPECT_TRUE(Has(cli.errors, c.cause)) << cli.errors;
         EXPECT_LT(SteadyClock::now() - started, 30s) << "not after --timeout";
     }
+}
+
+// A broker host that drops every packet: a listener that never accepts, its
+// backlog already full, so the kernel leaves further connection requests
+// unanswered and a connect() waits for minutes.
+class CBlackHole {
+public:
+    CBlackHole() {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_listener, 0) != 0 ||
+            ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            return;
+        }
+        m_port = ntohs(address.sin_port);
+        for (int i = 0; i < 4; ++i) {
+            const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+            (void)::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+            m_fillers.push_back(fd);
+        }
+        m_address = address;
+    }
+    ~CBlackHole() {
+        for (int fd : m_fillers) ::close(fd);
+        ::close(m_listener);
+    }
+    CBlackHole(const CBlackHole&) = delete;
+    CBlackHole& operator=(const CBlackHole&) = delete;
+
+    int Port() const { return m_port; }
+    // A further connection is still not made after a second.
+    bool Swallows() const {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+        (void)::connect(fd, reinterpret_cast<const sockaddr*>(&m_address), sizeof m_address);
+        pollfd p{fd, POLLOUT, 0};
+        const bool made = ::poll(&p, 1, 1000) == 1;
+        ::close(fd);
+        return m_port != 0 && !made;
+    }
+
+private:
+    int m_listener = -1;
+    int m_port = 0;
+    sockaddr_in m_address{};
+    std::vector<int> m_fillers;
+};
+
+TEST_F(CliMqtt, ABrokerThatDropsEveryPacketHoldsUpNeitherThePollingNorTheStop) {
+    CBlackHole blackHole;
+    if (!blackHole.Swallows()) GTEST_SKIP() << "this kernel answers connections beyond a full backlog";
+    CSimRun sim;
+    ASSERT_TRUE(sim.Start(ports, 3, {"--instant"}));
+    CChildProgram cli;
+    ASSERT_TRUE(cli.Launch(
+        kCliProgram, {"record", "--port", "COM3", "--csv", folder.File("log.csv"), "--interval", "1s", "--timeout",
+                      "120", "--mqtt", "mqtt://127.0.0.1:" + std::to_string(blackHole.Port())}));
+    // The connection with the panel's id replaces the first one while the
+    // library still waits on it: the polling goes on to the recording.
+    ASSERT_TRUE(cli.ReadUntilErr("recording into", 60s)) << cli.errors;
+    ASSERT_TRUE(cli.Kill(SIGTERM));
+    const auto stopping = SteadyClock::now();
+    EXPECT_EQ(cli.WaitExit(60s), 0) << cli.errors;
+    EXPECT_LT(SteadyClock::now() - stopping, 10s) << "the stop does not wait out the connection attempt";
 }
 
 TEST_F(CliMqtt, ThePasswordComesFromTheEnvironmentAndIsNeverShown) {

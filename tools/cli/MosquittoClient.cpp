@@ -1,5 +1,6 @@
 // The MQTT client over libmosquitto, its network loop on a thread of its own,
-// so a slow or absent broker never holds up the polling.
+// and each connection ended on a thread of its own, so a slow or absent
+// broker never holds up the polling.
 #include <mosquitto.h>
 #include <netdb.h>
 #include <poll.h>
@@ -10,6 +11,8 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -57,6 +60,32 @@ std::string ProbeBroker(const std::string& host, int port) {
     return problem;
 }
 
+class CMosquittoClient;
+
+// One connection: the library's client and the thread that starts it. Its
+// callbacks reach the client until the connection is retired; after that
+// they are dropped, so a connection that takes long to end can be ended on
+// a thread of its own while the next one is in use.
+struct CConnection {
+    explicit CConnection(CMosquittoClient& c) : client(&c) {}
+
+    // Runs `talk` with the client unless the connection has been retired.
+    template <typename Talk>
+    void ToClient(Talk talk) {
+        std::lock_guard<std::mutex> lock(gate);
+        if (client != nullptr) talk(*client);
+    }
+    void Retire() {
+        std::lock_guard<std::mutex> lock(gate);
+        client = nullptr;
+    }
+
+    std::mutex gate;  // held while a callback talks to the client
+    CMosquittoClient* client;
+    mosquitto* mosq = nullptr;
+    std::thread starter;
+};
+
 class CMosquittoClient : public IMqttClient {
 public:
     CMosquittoClient() {
@@ -71,52 +100,63 @@ public:
             std::lock_guard<std::mutex> lock(m_problemLock);
             m_problem.clear();
         }
-        m_mosq = mosquitto_new(s.clientId.c_str(), true, this);
-        if (m_mosq == nullptr) return error = "cannot create the MQTT client", false;
-        mosquitto_connect_callback_set(m_mosq, [](mosquitto*, void* self, int rc) {
-            auto* client = static_cast<CMosquittoClient*>(self);
-            client->SetLinkUp(rc == 0);
-            if (client->onConnect) client->onConnect(rc, rc == 0 ? "" : mosquitto_connack_string(rc));
+        m_link = std::make_unique<CConnection>(*this);
+        m_link->mosq = mosquitto_new(s.clientId.c_str(), true, m_link.get());
+        if (m_link->mosq == nullptr) {
+            m_link.reset();
+            return error = "cannot create the MQTT client", false;
+        }
+        mosquitto* mosq = m_link->mosq;
+        mosquitto_connect_callback_set(mosq, [](mosquitto*, void* link, int rc) {
+            static_cast<CConnection*>(link)->ToClient([rc](CMosquittoClient& client) {
+                client.SetLinkUp(rc == 0);
+                if (client.onConnect) client.onConnect(rc, rc == 0 ? "" : mosquitto_connack_string(rc));
+            });
         });
-        mosquitto_disconnect_callback_set(m_mosq, [](mosquitto*, void* self, int) {
-            auto* client = static_cast<CMosquittoClient*>(self);
-            client->SetLinkUp(false);
-            if (client->onDisconnect) client->onDisconnect();
+        mosquitto_disconnect_callback_set(mosq, [](mosquitto*, void* link, int) {
+            static_cast<CConnection*>(link)->ToClient([](CMosquittoClient& client) {
+                client.SetLinkUp(false);
+                if (client.onDisconnect) client.onDisconnect();
+            });
         });
-        mosquitto_publish_callback_set(m_mosq, [](mosquitto*, void* self, int mid) {
-            auto* client = static_cast<CMosquittoClient*>(self);
-            std::lock_guard<std::mutex> lock(client->m_deliveryLock);
-            client->m_unacknowledged.erase(mid);
-            client->m_delivered.notify_all();
+        mosquitto_publish_callback_set(mosq, [](mosquitto*, void* link, int mid) {
+            static_cast<CConnection*>(link)->ToClient([mid](CMosquittoClient& client) {
+                std::lock_guard<std::mutex> lock(client.m_deliveryLock);
+                client.m_unacknowledged.erase(mid);
+                client.m_delivered.notify_all();
+            });
         });
         // The library's own error lines say why a connection failed (for
         // TLS, the certificate it did not accept); the last one is kept.
-        mosquitto_log_callback_set(m_mosq, [](mosquitto*, void* self, int level, const char* text) {
+        mosquitto_log_callback_set(mosq, [](mosquitto*, void* link, int level, const char* text) {
             if (level != MOSQ_LOG_ERR || text == nullptr) return;
-            auto* client = static_cast<CMosquittoClient*>(self);
-            std::lock_guard<std::mutex> lock(client->m_problemLock);
-            client->m_problem = text;
+            static_cast<CConnection*>(link)->ToClient([text](CMosquittoClient& client) {
+                std::lock_guard<std::mutex> lock(client.m_problemLock);
+                client.m_problem = text;
+            });
         });
-        mosquitto_message_callback_set(m_mosq, [](mosquitto*, void* self, const mosquitto_message* m) {
-            auto* client = static_cast<CMosquittoClient*>(self);
-            if (!client->onMessage || m->topic == nullptr) return;
+        mosquitto_message_callback_set(mosq, [](mosquitto*, void* link, const mosquitto_message* m) {
+            if (m->topic == nullptr) return;
             const char* payload = static_cast<const char*>(m->payload);
-            client->onMessage(m->topic, std::string(payload == nullptr ? "" : payload,
-                                                    payload == nullptr ? 0 : static_cast<std::size_t>(m->payloadlen)));
+            std::string text(payload == nullptr ? "" : payload,
+                             payload == nullptr ? 0 : static_cast<std::size_t>(m->payloadlen));
+            static_cast<CConnection*>(link)->ToClient([m, &text](CMosquittoClient& client) {
+                if (client.onMessage) client.onMessage(m->topic, text);
+            });
         });
         int rc = MOSQ_ERR_SUCCESS;
         if (!s.user.empty()) {
-            rc = mosquitto_username_pw_set(m_mosq, s.user.c_str(), s.password.empty() ? nullptr : s.password.c_str());
+            rc = mosquitto_username_pw_set(mosq, s.user.c_str(), s.password.empty() ? nullptr : s.password.c_str());
         }
         if (rc == MOSQ_ERR_SUCCESS && s.tls) {
-            rc = mosquitto_tls_set(m_mosq, s.caFile.empty() ? nullptr : s.caFile.c_str(),
+            rc = mosquitto_tls_set(mosq, s.caFile.empty() ? nullptr : s.caFile.c_str(),
                                    s.caFile.empty() ? "/etc/ssl/certs" : nullptr, nullptr, nullptr, nullptr);
         }
         if (rc == MOSQ_ERR_SUCCESS && !s.willTopic.empty()) {
-            rc = mosquitto_will_set(m_mosq, s.willTopic.c_str(), static_cast<int>(s.willPayload.size()),
+            rc = mosquitto_will_set(mosq, s.willTopic.c_str(), static_cast<int>(s.willPayload.size()),
                                     s.willPayload.data(), 1, true);
         }
-        if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_reconnect_delay_set(m_mosq, 1, 30, true);
+        if (rc == MOSQ_ERR_SUCCESS) rc = mosquitto_reconnect_delay_set(mosq, 1, 30, true);
         if (rc != MOSQ_ERR_SUCCESS) {
             error = mosquitto_strerror(rc);
             Disconnect();
@@ -125,23 +165,26 @@ public:
         // Looking the broker's name up may take seconds: done on a thread of
         // its own, which then starts the network loop. A broker that does
         // not answer yet is tried again by that loop.
-        m_starter = std::thread([this, mosq = m_mosq, host = s.host, port = s.port, keepAlive = s.keepAliveSeconds] {
-            if (const std::string problem = ProbeBroker(host, port); !problem.empty() && onConnectFailed) {
-                onConnectFailed(problem);
-            }
-            mosquitto_connect_async(mosq, host.c_str(), port, keepAlive);
-            mosquitto_loop_start(mosq);
-        });
+        m_link->starter =
+            std::thread([link = m_link.get(), host = s.host, port = s.port, keepAlive = s.keepAliveSeconds] {
+                if (const std::string problem = ProbeBroker(host, port); !problem.empty()) {
+                    link->ToClient([&problem](CMosquittoClient& client) {
+                        if (client.onConnectFailed) client.onConnectFailed(problem);
+                    });
+                }
+                mosquitto_connect_async(link->mosq, host.c_str(), port, keepAlive);
+                mosquitto_loop_start(link->mosq);
+            });
         return true;
     }
 
     void Publish(const std::string& topic, const std::string& payload, bool retain) override {
-        if (m_mosq == nullptr) return;
+        if (m_link == nullptr) return;
         // The library's thread may acknowledge the message before
         // mosquitto_publish returns: the id is noted under the lock.
         std::lock_guard<std::mutex> lock(m_deliveryLock);
         int mid = 0;
-        if (mosquitto_publish(m_mosq, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
+        if (mosquitto_publish(m_link->mosq, &mid, topic.c_str(), static_cast<int>(payload.size()), payload.data(),
                               retain ? 1 : 0, retain) == MOSQ_ERR_SUCCESS &&
             retain) {
             m_unacknowledged.insert(mid);
@@ -149,12 +192,11 @@ public:
     }
 
     void Subscribe(const std::string& topic) override {
-        if (m_mosq != nullptr) mosquitto_subscribe(m_mosq, nullptr, topic.c_str(), 1);
+        if (m_link != nullptr) mosquitto_subscribe(m_link->mosq, nullptr, topic.c_str(), 1);
     }
 
     void Disconnect() override {
-        if (m_starter.joinable()) m_starter.join();
-        if (m_mosq == nullptr) return;
+        if (m_link == nullptr) return;
         {
             // What was published last (the "offline" status and the cleared
             // values of a stop) reaches the broker before the connection
@@ -163,11 +205,23 @@ public:
             std::unique_lock<std::mutex> lock(m_deliveryLock);
             m_delivered.wait_for(lock, kFlushLimit, [this] { return m_unacknowledged.empty() || !m_linkUp; });
             m_unacknowledged.clear();
+            m_linkUp = false;
         }
-        mosquitto_disconnect(m_mosq);
-        mosquitto_loop_stop(m_mosq, false);
-        mosquitto_destroy(m_mosq);
-        m_mosq = nullptr;
+        m_link->Retire();
+        // Ending the connection waits for the library's thread, which may sit
+        // in a connection attempt to a broker that drops every packet for
+        // minutes: it ends on a thread of its own, and the poll loop waits
+        // only a moment, for a broker that is there to see a clean end.
+        auto ended = std::make_shared<std::promise<void>>();
+        std::future<void> endedFuture = ended->get_future();
+        std::thread([link = std::move(m_link), ended] {
+            if (link->starter.joinable()) link->starter.join();
+            mosquitto_disconnect(link->mosq);
+            mosquitto_loop_stop(link->mosq, false);
+            mosquitto_destroy(link->mosq);
+            ended->set_value();
+        }).detach();
+        endedFuture.wait_for(kEndWait);
     }
 
     std::string LastProblem() const override {
@@ -177,6 +231,7 @@ public:
 
 private:
     static constexpr std::chrono::seconds kFlushLimit{2};
+    static constexpr std::chrono::seconds kEndWait{1};
 
     void SetLinkUp(bool up) {
         std::lock_guard<std::mutex> lock(m_deliveryLock);
@@ -184,9 +239,8 @@ private:
         m_delivered.notify_all();
     }
 
-    mosquitto* m_mosq = nullptr;
-    std::thread m_starter;
-    mutable std::mutex m_problemLock;  // the network thread writes, the loop reads
+    std::unique_ptr<CConnection> m_link;  // the connection in use, if any
+    mutable std::mutex m_problemLock;     // the network thread writes, the loop reads
     std::string m_problem;
     // The retained messages (QoS 1) the broker has not acknowledged yet.
     std::mutex m_deliveryLock;
