@@ -233,6 +233,14 @@ TEST_F(CliPanels, ModbusAnswersMbpollAndRefusesWhatItCannotDo) {
     EXPECT_LE(std::stoi(after.values.at(1)), 5) << "the values are a few seconds old at most";
     ::close(stalled);
 
+    // Forty clients that connect and never speak (building systems that lost
+    // power) take every place, and a client that asks still gets its answer.
+    std::vector<int> silent;
+    for (int i = 0; i < 40; ++i) silent.push_back(connectTo());
+    const MbpollResult past = ReadUnit(modbusPort, 1);
+    EXPECT_EQ(past.exitCode, 0) << past.output;
+    for (const int fd : silent) ::close(fd);
+
     ASSERT_TRUE(cli.Kill(SIGTERM));
     EXPECT_EQ(cli.WaitExit(), 0) << cli.errors;
 }

@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -54,11 +55,20 @@ bool CModbusServer::Listen(const ModbusListen& where, std::string& error) {
 void CModbusServer::Accept() {
     const int fd = ::accept4(m_listenFd, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
     if (fd < 0) return;
+    // A client that lost power without a word is found by the kernel's
+    // keep-alive probes and closed as it goes.
+    const int on = 1;
+    ::setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
     if (m_connections.size() >= kMaxConnections) {
-        ::close(fd);
-        return;
+        // The connection silent longest makes room: clients that connect and
+        // never speak (or died mid-frame) cannot lock out a building system
+        // for the rest of a run.
+        const auto longestSilent =
+            std::min_element(m_connections.begin(), m_connections.end(),
+                             [](const auto& a, const auto& b) { return a.second.lastHeard < b.second.lastHeard; });
+        Close(longestSilent->first);
     }
-    m_connections[fd] = Connection{};
+    m_connections[fd] = Connection{std::chrono::steady_clock::now(), {}};
     m_loop.Watch(fd, POLLIN, [this, fd](short) { OnReadable(fd); });
 }
 
@@ -78,6 +88,7 @@ void CModbusServer::OnReadable(int fd) {
         return;
     }
     if (n < 0) return;
+    it->second.lastHeard = std::chrono::steady_clock::now();
     std::vector<std::uint8_t>& frame = it->second.frame;
     frame.insert(frame.end(), buffer, buffer + n);
     // Every whole frame that has come; a part waits for the rest.

@@ -7,6 +7,7 @@
 // connection.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -38,11 +39,12 @@ public:
     int Port() const { return m_port; }
     std::size_t Connections() const { return m_connections.size(); }
 
-    // More connections than this are closed as they come.
+    // At most this many connections; one more closes the one silent longest.
     static constexpr std::size_t kMaxConnections = 32;
 
 private:
     struct Connection {
+        std::chrono::steady_clock::time_point lastHeard;  // connected or last sent a byte
         std::vector<std::uint8_t> frame;
     };
     void Accept();
