@@ -258,6 +258,37 @@ TEST_F(CliMqtt, PublishesStateValuesDiscoveryAndTheLastWill) {
         << "the will is kept for those who come later";
 }
 
+TEST_F(CliMqtt, ADownloadCutOffByALostLinkIsAnsweredAndCommandsAreTakenAgain) {
+    CSimRun sim;
+    // A full memory: its download takes most of a minute.
+    ASSERT_TRUE(sim.Start(ports, 6, {"--instant", "--pages", "257", "--log-records", "5000"}));
+    CSubscriber subscriber(broker->Port());
+    ASSERT_TRUE(subscriber.Connected());
+    CChildProgram cli;
+    ASSERT_TRUE(cli.Launch(kCliProgram, {"record", "--port", "COM6", "--mqtt", Url()},
+                           {"XDG_STATE_HOME=" + (folder.Path() / "state").string()}));
+    ASSERT_TRUE(subscriber.WaitFor("koral/4321/state")) << cli.errors;
+    subscriber.Publish("koral/4321/cmd/download", "csv");
+    ASSERT_TRUE(cli.ReadUntilErr("downloading the logger memory", 30s)) << cli.errors;
+    sim.Stop();  // the panel goes away halfway
+
+    const auto isAbout = [](const char* command) {
+        return [command](const auto& m) { return m.payload.find(command) != std::string::npos; };
+    };
+    const auto download = subscriber.WaitFor("koral/4321/cmd/result", isAbout("\"download\""), 60s);
+    ASSERT_TRUE(download) << cli.errors;
+    const nlohmann::json result = nlohmann::json::parse(download->payload);
+    EXPECT_EQ(result["ok"], false) << download->payload;
+    EXPECT_TRUE(Has(result.value("message", ""), "stopped answering")) << download->payload;
+    subscriber.Publish("koral/4321/cmd/clock_set", "");
+    const auto clock = subscriber.WaitFor("koral/4321/cmd/result", isAbout("clock_set"));
+    ASSERT_TRUE(clock) << cli.errors;
+    EXPECT_TRUE(Has(clock->payload, "the panel does not answer")) << "not busy: " << clock->payload;
+
+    ASSERT_TRUE(cli.Kill(SIGTERM));
+    EXPECT_EQ(cli.WaitExit(), 0) << cli.errors;
+}
+
 TEST_F(CliMqtt, ReconnectsAfterTheBrokerRestartsAndSaysOfflineOnStop) {
     CSimRun sim;
     ASSERT_TRUE(sim.Start(ports, 4, {"--instant"}));

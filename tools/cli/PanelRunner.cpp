@@ -172,6 +172,12 @@ void CPanelRunner::OnDisplayUpdated(bool dataValid) {
     }
     m_linkUp = dataValid;
     m_linkEverUp = m_linkEverUp || dataValid;
+    if (!dataValid && m_command == "download") {
+        // The download will not end by itself: let go of it, say so, and
+        // take commands again once the panel is back.
+        m_session->Download().LetGo();
+        Finish(false, "the panel stopped answering during the download");
+    }
     if (!m_mqtt) return;
     MqttCycle cycle;
     cycle.dataValid = dataValid;
