@@ -75,6 +75,14 @@ std::vector<AggregateRow> Aggregate(const std::vector<std::int64_t>& times, cons
                             ? start + 3600
                             : resolver.ReadingsOf(NextLocalPeriod(localStart, period)).first;
             rows.push_back({start, {}});
+            // The record before this one holds until this one: the part of
+            // that time inside the new period belongs to it.
+            if (i > first && !std::isnan(values[i - 1]) && static_cast<double>(times[i] - times[i - 1]) <= maxGap) {
+                const double span = static_cast<double>(times[i] - std::max(start, times[i - 1]));
+                SeriesStatistics& s = rows.back().statistics;
+                if (values[i - 1] > limit) s.secondsAbove += span;
+                if (values[i - 1] < limit) s.secondsBelow += span;
+            }
         }
         const float v = values[i];
         if (std::isnan(v)) continue;

@@ -49,6 +49,28 @@ TEST(TrendAggregates, GiveEachLocalDaysMinimumMaximumMeanAndTimeAboveTheLimit) {
     EXPECT_EQ(weeks[0].statistics.count, 72u);
 }
 
+TEST(TrendAggregates, TheTimeARecordHoldsIsCountedInEveryPeriodItReaches) {
+    // A record every hour at half past, above the limit: each whole hour
+    // between the first and the last record is an hour above it.
+    std::vector<std::int64_t> times;
+    std::vector<float> values;
+    for (int h = 0; h < 5; ++h) {
+        times.push_back(When(2026, 1, 5, h, 30));
+        values.push_back(h == 2 ? 10.0f : 30.0f);
+    }
+    const auto rows = Aggregate(times, values, -1e12, 1e12, AggregatePeriod::Hour, 20, 7200, CTrendTimeZone::Fixed(0));
+    ASSERT_EQ(rows.size(), 5u);
+    const double above[] = {1800, 3600, 1800, 1800, 1800};
+    const double below[] = {0, 0, 1800, 1800, 0};
+    double total = 0;
+    for (std::size_t h = 0; h < rows.size(); ++h) {
+        EXPECT_EQ(rows[h].statistics.secondsAbove, above[h]) << "hour " << h;
+        EXPECT_EQ(rows[h].statistics.secondsBelow, below[h]) << "hour " << h;
+        total += rows[h].statistics.secondsAbove + rows[h].statistics.secondsBelow;
+    }
+    EXPECT_EQ(total, 4 * 3600) << "the rows add up to the recorded time";
+}
+
 TEST(TrendAggregates, TheAutumnDayHas25HoursAndItsHoursAreRealHours) {
     std::vector<std::int64_t> times;
     std::vector<float> values;
