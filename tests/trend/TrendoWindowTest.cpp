@@ -345,6 +345,27 @@ TEST_F(TrendoWindowTest, AnExportThatCannotBeWrittenWholeFailsAndKeepsTheEarlier
     EXPECT_EQ(files, 2u) << "no half-written file left beside it";
 }
 
+TEST(HistogramLabels, EveryBinHasANameOfItsOwn) {
+    struct Case {
+        const char* what;
+        Histogram histogram;
+        int decimals;
+        QString first, second;
+    };
+    const Case cases[] = {
+        {"a wide range: the quantity's decimals", {40.0, 1.0, std::vector<std::size_t>(20, 1)}, 1, "40.5", "41.5"},
+        {"humidity within one percent", {45.0, 0.045, std::vector<std::size_t>(20, 1)}, 1, "45.02", "45.07"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QStringList labels = trendo::HistogramBinLabels(c.histogram, c.decimals);
+        ASSERT_EQ(labels.size(), 20);
+        EXPECT_EQ(labels[0], c.first);
+        EXPECT_EQ(labels[1], c.second);
+        EXPECT_EQ(labels.removeDuplicates(), 0);
+    }
+}
+
 TEST_F(TrendoWindowTest, DerivedBelongsToEachFileAndFollowToTheFilesBeingWritten) {
     // a.csv measures the dew point; b.trd derives it. b is being written.
     std::string measured =

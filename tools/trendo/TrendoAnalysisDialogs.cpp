@@ -171,6 +171,18 @@ bool CAggregatesDialog::ExportCsv(const QString& path) const {
     return out.write(bytes) == bytes.size() && out.commit();
 }
 
+QStringList HistogramBinLabels(const Histogram& histogram, int decimals) {
+    constexpr int kMostDecimals = 6;
+    for (;; ++decimals) {
+        QStringList labels;
+        for (std::size_t i = 0; i < histogram.counts.size(); ++i) {
+            labels << NumberText(histogram.low + histogram.width * (static_cast<double>(i) + 0.5), decimals);
+        }
+        QStringList distinct = labels;
+        if (decimals >= kMostDecimals || distinct.removeDuplicates() == 0) return labels;
+    }
+}
+
 CHistogramDialog::CHistogramDialog(AnalysisInput input, QWidget* parent)
     : QDialog(parent), m_input(std::move(input)), m_series(SeriesOf(m_input)) {
     setWindowTitle(T(Text::Histogram).remove(QStringLiteral("...")));
@@ -212,13 +224,12 @@ void CHistogramDialog::Update() {
                                       m_input.to - layer.offset, m_bins->value());
     auto* set = new QBarSet(QuantityName(q));
     set->setColor(QuantityColor(q));
-    QStringList categories;
     std::size_t highest = 1;
-    for (std::size_t i = 0; i < h.counts.size(); ++i) {
-        *set << static_cast<double>(h.counts[i]);
-        highest = std::max(highest, h.counts[i]);
-        categories << NumberText(h.low + h.width * (static_cast<double>(i) + 0.5), DecimalsOf(q));
+    for (const std::size_t count : h.counts) {
+        *set << static_cast<double>(count);
+        highest = std::max(highest, count);
     }
+    const QStringList categories = HistogramBinLabels(h, DecimalsOf(q));
     auto* series = new QBarSeries;
     series->setBarWidth(1.0);
     series->append(set);

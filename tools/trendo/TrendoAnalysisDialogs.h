@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <map>
 #include <optional>
 #include <vector>
@@ -49,6 +50,11 @@ private:
     QLabel* m_mkt = nullptr;
     QTableWidget* m_table = nullptr;
 };
+
+// The middle of each bin as the axis names it: with the quantity's decimals,
+// or more where a narrow range would give two bins one name (the chart's
+// category axis would drop the second).
+QStringList HistogramBinLabels(const Histogram& histogram, int decimals);
 
 class CHistogramDialog : public QDialog {
     Q_OBJECT
