@@ -76,6 +76,17 @@ bool ReadMqttPassword(const MqttOptions& o, std::string& password, std::string& 
     return true;
 }
 
+// The Modbus units served: "units 1..3", "unit 7", "units 1, 3".
+std::string UnitsText(std::vector<int> units) {
+    std::sort(units.begin(), units.end());
+    if (units.size() == 1) return "unit " + std::to_string(units.front());
+    const bool contiguous = !units.empty() && units.back() - units.front() + 1 == static_cast<int>(units.size());
+    if (contiguous) return "units " + std::to_string(units.front()) + ".." + std::to_string(units.back());
+    std::string text = "units";
+    for (std::size_t i = 0; i < units.size(); ++i) text += (i == 0 ? " " : ", ") + std::to_string(units[i]);
+    return text;
+}
+
 // Where the download command writes: the service's state directory, else
 // the user's.
 std::string StateDirectory() {
@@ -312,8 +323,10 @@ int CCliApp::RunPanels(std::vector<PanelPlan> plans, bool service, const std::op
             Finish(kExitNoPort);
             return m_loop.Run();
         }
-        Log(Priority::Info, "Modbus TCP on " + modbus->address + ":" + std::to_string(m_modbus->Port()) +
-                                ", units 1.." + std::to_string(m_runners.size()));
+        std::vector<int> units;
+        for (const auto& runner : m_runners) units.push_back(runner->Plan().modbusUnit);
+        Log(Priority::Info,
+            "Modbus TCP on " + modbus->address + ":" + std::to_string(m_modbus->Port()) + ", " + UnitsText(units));
     }
     return m_loop.Run();
 }
