@@ -1,5 +1,6 @@
-// --version and --help, answered the same way by every program of the
-// package: the version is the program's own, as the about box shows it.
+// The program's version, as the about box and every tool's --version show it,
+// and koral's own answers to --version and --help (the tools read their
+// command lines with CLI11).
 #pragma once
 
 #include <ostream>
