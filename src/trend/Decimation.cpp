@@ -9,21 +9,6 @@ namespace {
 
 constexpr double kBreak = std::numeric_limits<double>::quiet_NaN();
 
-// [first, last) of the records from `from` to `to`, widened by one record
-// on each side.
-std::pair<std::size_t, std::size_t> VisibleIndexes(const std::vector<std::int64_t>& times, double from, double to,
-                                                   bool widen) {
-    auto lo = std::lower_bound(times.begin(), times.end(), from,
-                               [](std::int64_t t, double v) { return static_cast<double>(t) < v; });
-    auto hi = std::upper_bound(times.begin(), times.end(), to,
-                               [](double v, std::int64_t t) { return v < static_cast<double>(t); });
-    if (widen) {
-        if (lo != times.begin()) --lo;
-        if (hi != times.end()) ++hi;
-    }
-    return {static_cast<std::size_t>(lo - times.begin()), static_cast<std::size_t>(hi - times.begin())};
-}
-
 void Push(std::vector<ChartPoint>& out, double time, double value) {
     // One break is enough between two stretches of line.
     if (std::isnan(value) && (out.empty() || std::isnan(out.back().value))) return;
@@ -129,6 +114,19 @@ Column ScanColumn(const std::vector<float>& values, std::size_t begin, std::size
 }
 
 }  // namespace
+
+std::pair<std::size_t, std::size_t> VisibleIndexes(const std::vector<std::int64_t>& times, double from, double to,
+                                                   bool widen) {
+    auto lo = std::lower_bound(times.begin(), times.end(), from,
+                               [](std::int64_t t, double v) { return static_cast<double>(t) < v; });
+    auto hi = std::upper_bound(times.begin(), times.end(), to,
+                               [](double v, std::int64_t t) { return v < static_cast<double>(t); });
+    if (widen) {
+        if (lo != times.begin()) --lo;
+        if (hi != times.end()) ++hi;
+    }
+    return {static_cast<std::size_t>(lo - times.begin()), static_cast<std::size_t>(hi - times.begin())};
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "trend/SeriesSummary.h"
@@ -16,6 +17,11 @@ struct ChartPoint {
 };
 
 inline constexpr double kNoGap = std::numeric_limits<double>::infinity();
+
+// [first, last) of the records (by `times`, ascending) from `from` to `to`;
+// `widen`: one more record on each side, so a line reaches the edges.
+std::pair<std::size_t, std::size_t> VisibleIndexes(const std::vector<std::int64_t>& times, double from, double to,
+                                                   bool widen);
 
 // The points of `values` (by `times`, ascending) between `from` and `to`,
 // plus the nearest record on either side so the line reaches the edges.

@@ -18,8 +18,6 @@ constexpr std::array<std::int64_t, 25> kSteps = {
     7200, 10800, 21600, 43200, kDay, 2 * kDay, 7 * kDay, kMonth, 2 * kMonth, 3 * kMonth, 6 * kMonth, 12 * kMonth,
 };
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // The next round local time after `local` for a step (months on the calendar).
 std::int64_t NextRound(std::int64_t local, std::int64_t step) {
     if (step >= kMonth && step < 12 * kMonth) {
@@ -32,10 +30,8 @@ std::int64_t NextRound(std::int64_t local, std::int64_t step) {
         return CalendarSeconds(f.year, f.month, 1, 0, 0, 0);
     }
     if (step == 7 * kDay) {
-        // Mondays; 1970-01-01 was a Thursday.
-        const std::int64_t day = FloorDiv(local, kDay) + 1;
-        const std::int64_t weekday = ((day - 4) % 7 + 7) % 7;  // 0: Monday
-        return (day + (7 - weekday) % 7) * kDay;
+        // The first Monday after the day of `local`.
+        return (MondayOnOrBefore(FloorDiv(local, kDay)) + 7) * kDay;
     }
     return (FloorDiv(local, step) + 1) * step;
 }

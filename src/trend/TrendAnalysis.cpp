@@ -10,26 +10,12 @@ namespace {
 
 constexpr double kZeroCelsius = 273.15;
 
-std::pair<std::size_t, std::size_t> IndexesOf(const std::vector<std::int64_t>& times, double from, double to) {
-    const auto lo = std::lower_bound(times.begin(), times.end(), from,
-                                     [](std::int64_t t, double v) { return static_cast<double>(t) < v; });
-    const auto hi = std::upper_bound(times.begin(), times.end(), to,
-                                     [](double v, std::int64_t t) { return v < static_cast<double>(t); });
-    return {static_cast<std::size_t>(lo - times.begin()), static_cast<std::size_t>(hi - times.begin())};
-}
-
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 // The local calendar seconds a period starts at.
 std::int64_t LocalPeriodStart(std::int64_t local, AggregatePeriod period) {
     switch (period) {
         case AggregatePeriod::Hour: return FloorDiv(local, 3600) * 3600;
         case AggregatePeriod::Day: return FloorDiv(local, 86400) * 86400;
-        case AggregatePeriod::Week: {
-            // 1970-01-01 was a Thursday: Mondays are 4 days later.
-            const std::int64_t day = FloorDiv(local, 86400);
-            return (day - ((day - 4) % 7 + 7) % 7) * 86400;
-        }
+        case AggregatePeriod::Week: return MondayOnOrBefore(FloorDiv(local, 86400)) * 86400;
     }
     return local;
 }
@@ -55,7 +41,7 @@ std::vector<AggregateRow> Aggregate(const std::vector<std::int64_t>& times, cons
                                     const CTrendTimeZone& zone) {
     std::vector<AggregateRow> rows;
     if (times.size() != values.size()) return rows;
-    const auto [first, last] = IndexesOf(times, from, to);
+    const auto [first, last] = VisibleIndexes(times, from, to, false);
     CLocalTimeResolver resolver(zone);
     std::int64_t periodEnd = 0;
     double sum = 0;
@@ -104,7 +90,7 @@ std::vector<AggregateRow> Aggregate(const std::vector<std::int64_t>& times, cons
 std::optional<double> MeanKineticTemperature(const std::vector<std::int64_t>& times, const std::vector<float>& values,
                                              double from, double to, double activationEnergy) {
     if (times.size() != values.size() || !(activationEnergy > 0)) return std::nullopt;
-    const auto [first, last] = IndexesOf(times, from, to);
+    const auto [first, last] = VisibleIndexes(times, from, to, false);
     const double ratio = activationEnergy / kGasConstant;
     // The sum is scaled by the lowest temperature's term, so a high
     // activation energy cannot make every term underflow to zero.
@@ -133,7 +119,7 @@ Histogram MakeHistogram(const std::vector<std::int64_t>& times, const std::vecto
     Histogram h;
     bins = std::max(bins, 1);
     if (times.size() != values.size()) return h;
-    const auto [first, last] = IndexesOf(times, from, to);
+    const auto [first, last] = VisibleIndexes(times, from, to, false);
     double low = 0, high = 0;
     bool any = false;
     for (std::size_t i = first; i < last; ++i) {

@@ -10,8 +10,6 @@ constexpr std::int64_t kDay = 86400;
 // lie before and after it.
 constexpr std::int64_t kWidestOffset = 15 * 3600;
 
-std::int64_t FloorDiv(std::int64_t a, std::int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
-
 }  // namespace
 
 CTrendTimeZone CTrendTimeZone::Local() {

@@ -11,6 +11,15 @@
 
 namespace koral {
 
+// a / b rounded down (towards minus infinity): the day or hour of a time
+// before 1970 too.
+constexpr std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// The Monday on or before `day` (days since 1970-01-01, a Thursday).
+constexpr std::int64_t MondayOnOrBefore(std::int64_t day) { return day - ((day - 4) % 7 + 7) % 7; }
+
 class CTrendTimeZone {
 public:
     // The seconds east of UTC at an instant.
