@@ -4,6 +4,7 @@
 
 #include "link/SerialPort.h"
 #include "link/USBPort.h"
+#include "record/RecordedValues.h"
 
 namespace koral {
 
@@ -104,6 +105,11 @@ std::optional<double> CPanelSession::MeasuredValue(Quantity q) const {
     const CValueRow& row = m_display.Row(q);
     if (!row.IsValueUsable() || !m_freshness.IsFresh(q, NowMs())) return std::nullopt;
     return row.GetShownValue();
+}
+
+std::optional<std::string> CPanelSession::MeasuredText(Quantity q, std::string_view decimalPoint) const {
+    if (!MeasuredValue(q)) return std::nullopt;
+    return ShownNumber(m_display.Row(q), decimalPoint);
 }
 
 std::optional<std::int64_t> CPanelSession::ValueAgeMs(Quantity q) const {

@@ -17,6 +17,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "dde/DdeService.h"
 #include "display/LiveDisplay.h"
@@ -125,6 +126,10 @@ public:
     // row shows, only when it shows a value, not in error, received within
     // the freshness window (CValueFreshness); none otherwise.
     std::optional<double> MeasuredValue(Quantity q) const;
+    // The measured value of `q` as the row shows and the recorder writes it
+    // (45.26 % as "45.3"); none as for MeasuredValue, and for a temperature
+    // the row cannot show.
+    std::optional<std::string> MeasuredText(Quantity q, std::string_view decimalPoint) const;
     // How long ago the value of `q` was received; none before its first reply.
     std::optional<std::int64_t> ValueAgeMs(Quantity q) const;
     const CValueFreshness& Freshness() const { return m_freshness; }

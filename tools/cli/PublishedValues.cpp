@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <charconv>
 
-#include "display/ValueText.h"
-
 namespace koral::cli {
 
 namespace {
@@ -23,20 +21,17 @@ PublishedValue PublishedValueOf(const CPanelSession& session, Quantity q) {
         published.status = ValueStatus::LinkLost;
         return published;
     }
-    const std::optional<double> measured = session.MeasuredValue(q);
-    const CValueRow& row = session.Display().Row(q);
-    // The number as the row shows it (45.26 % shows, and is recorded, as
-    // 45.3); a temperature the row cannot show is "???".
-    std::string text = measured ? FormatValueText(row.GetUnit(), *measured, row.IsFine(), false, ".") : "";
+    // The number as the row shows it and the recorder writes it (45.26 %
+    // as 45.3).
+    std::optional<std::string> text = session.MeasuredText(q, ".");
     double shown = 0;
-    if (!measured || text == kNoValueText ||
-        std::from_chars(text.data(), text.data() + text.size(), shown).ec != std::errc()) {
+    if (!text || std::from_chars(text->data(), text->data() + text->size(), shown).ec != std::errc()) {
         published.status = ValueStatus::Error;
         return published;
     }
     published.status = ValueStatus::Fresh;
     published.value = shown;
-    published.text = std::move(text);
+    published.text = std::move(*text);
     return published;
 }
 
