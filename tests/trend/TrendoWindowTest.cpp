@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
@@ -364,6 +365,30 @@ TEST(HistogramLabels, EveryBinHasANameOfItsOwn) {
         EXPECT_EQ(labels[1], c.second);
         EXPECT_EQ(labels.removeDuplicates(), 0);
     }
+}
+
+TEST_F(TrendoWindowTest, TheHistogramOfAnotherQuantityAndBackIsDrawnAsBefore) {
+    const auto records = test::SampleRecords(40, CalendarSeconds(2026, 11, 3, 8, 0, 0), 60);
+    const std::string path = Write("narrow.trd", test::ExportBinary(records));
+    CTrendoWindow window;
+    window.OpenFiles({QString::fromStdString(path)}, true);
+    const CTrendChartView& chart = *window.Charts().front();
+    CHistogramDialog dialog(AnalysisInput{chart.Layers(), chart.Range().first, chart.Range().second, {}});
+    dialog.show();
+    auto* quantity = dialog.findChild<QComboBox*>();
+    ASSERT_NE(quantity, nullptr);
+    // The chart lays itself out as events come: what the screen shows once they are handled.
+    const auto shown = [&] {
+        for (int pass = 0; pass < 3; ++pass) QApplication::processEvents();
+        return dialog.grab().toImage();
+    };
+    const QImage first = shown();
+    quantity->setCurrentIndex(2);
+    const QImage other = shown();
+    quantity->setCurrentIndex(0);
+    const QImage back = shown();
+    EXPECT_NE(other, first);
+    EXPECT_EQ(back, first) << "the other quantity's axes are gone";
 }
 
 TEST_F(TrendoWindowTest, DerivedBelongsToEachFileAndFollowToTheFilesBeingWritten) {

@@ -193,12 +193,9 @@ CHistogramDialog::CHistogramDialog(AnalysisInput input, QWidget* parent)
     m_bins = new QSpinBox;
     m_bins->setRange(2, 100);
     m_bins->setValue(20);
-    form->addRow(T(Text::Count), m_bins);
+    form->addRow(T(Text::Bins), m_bins);
     layout->addLayout(form);
-    m_view = new QChartView(new QChart);
-    m_view->chart()->legend()->hide();
-    m_view->chart()->setLocalizeNumbers(true);
-    m_view->chart()->setLocale(UiLocale());
+    m_view = new QChartView;
     layout->addWidget(m_view, 1);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
@@ -210,12 +207,15 @@ CHistogramDialog::CHistogramDialog(AnalysisInput input, QWidget* parent)
 }
 
 void CHistogramDialog::Update() {
-    QChart* chart = m_view->chart();
-    chart->removeAllSeries();
-    for (QAbstractAxis* axis : chart->axes()) {
-        chart->removeAxis(axis);
-        delete axis;
-    }
+    // A chart of its own for each choice: axes removed from a chart that
+    // stays are still drawn over the new ones.
+    auto* chart = new QChart;
+    chart->legend()->hide();
+    chart->setLocalizeNumbers(true);
+    chart->setLocale(UiLocale());
+    QChart* previous = m_view->chart();
+    m_view->setChart(chart);
+    delete previous;
     const int index = m_seriesBox->currentIndex();
     if (index < 0 || static_cast<std::size_t>(index) >= m_series.size()) return;
     const auto [l, q] = m_series[static_cast<std::size_t>(index)];
@@ -237,7 +237,7 @@ void CHistogramDialog::Update() {
     auto* x = new QBarCategoryAxis;
     x->append(categories);
     x->setTitleText(QuantityName(q) + QStringLiteral(" [") + UnitName(InfoOf(q).unit) + QStringLiteral("]"));
-    x->setLabelsAngle(-60);
+    x->setLabelsAngle(-90);
     chart->addAxis(x, Qt::AlignBottom);
     series->attachAxis(x);
     auto* y = new QValueAxis;

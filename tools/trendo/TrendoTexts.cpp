@@ -54,6 +54,7 @@ constexpr std::array kTexts = {
     Entry{Text::ActivationEnergy, "Activation energy", "Energia aktywacji"},
     Entry{Text::Histogram, "Histogram...", "Histogram..."},
     Entry{Text::Count, "Records", "Liczba pomiarów"},
+    Entry{Text::Bins, "Bins", "Przedziały"},
     Entry{Text::Print, "Print...", "Drukuj..."},
     Entry{Text::PageSetup, "Page setup...", "Ustawienia strony..."},
     Entry{Text::SaveView, "Save view...", "Zapisz widok..."},

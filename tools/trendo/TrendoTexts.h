@@ -68,6 +68,7 @@ enum class Text {
     ActivationEnergy,
     Histogram,
     Count,
+    Bins,
     Print,
     PageSetup,
     SaveView,
