@@ -695,10 +695,16 @@ int main(int argc, char** argv) {
     ::setenv("TZ", "UTC", 1);
     ::tzset();
     QApplication application(argc, argv);
-    // The recent files and last views go to a test folder, not the user's.
+    // The recent files and last views go to a folder of this process, not the
+    // user's: the tests run in several processes at once, and one that opens
+    // a file must not change the list another is checking.
     QStandardPaths::setTestModeEnabled(true);
     QApplication::setOrganizationName(QStringLiteral("koral-test"));
     QApplication::setApplicationName(QStringLiteral("trendo-test"));
+    const koral::test::TempFolder settingsFolder;
+    const QString settingsPath = QString::fromStdString(settingsFolder.Path().string());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsPath);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsPath);
     QSettings().clear();
     testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
